@@ -1,0 +1,92 @@
+#include "platform/Cp932.h"
+
+#include <QList>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+// Qt's converters are backed by ICU here; its "windows-31j" table is the Windows code page 932
+// table (NEC and IBM extension rows included, 0x8160 as U+FF5E). A Windows build without ICU
+// would put MultiByteToWideChar behind this same interface.
+
+namespace {
+
+constexpr const char *kCodecName = "windows-31j";
+
+QString DecodeStrict(QByteArrayView bytes, bool *ok)
+{
+    QStringDecoder decoder(kCodecName, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    *ok = !decoder.hasError();
+    return text;
+}
+
+QString DescribeChar(char32_t ucs)
+{
+    const QString glyph = QString::fromUcs4(&ucs, 1);
+    const QString hex = QString::number(static_cast<uint>(ucs), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("\u201c%1\u201d (U+%2)").arg(glyph, hex);
+}
+
+} // namespace
+
+QString TCp932::Decode(QByteArrayView bytes)
+{
+    bool ok = false;
+    QString text = DecodeStrict(bytes, &ok);
+    if (ok)
+        return text;
+    // Decode piecewise so that one bad byte costs one replacement character and resynchronises
+    // at the next character boundary instead of corrupting what follows.
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const qsizetype len = (IsLeadByte(c) && i + 1 < bytes.size()) ? 2 : 1;
+        bool pieceOk = false;
+        const QString piece = DecodeStrict(bytes.sliced(i, len), &pieceOk);
+        if (pieceOk && piece.size() > 0) {
+            out += piece;
+            i += len;
+        } else {
+            out += QChar(QChar::ReplacementCharacter);
+            i += 1;
+        }
+    }
+    return out;
+}
+
+bool TCp932::IsValid(QByteArrayView bytes)
+{
+    bool ok = false;
+    DecodeStrict(bytes, &ok);
+    return ok;
+}
+
+std::optional<QByteArray> TCp932::Encode(const QString &text, QString *error)
+{
+    QStringEncoder encoder(kCodecName, QStringEncoder::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    bool ok = false;
+    if (!encoder.hasError() && DecodeStrict(bytes, &ok) == text && ok)
+        return bytes;
+    // Find the character to name: encode one code point at a time. A character that encodes
+    // without error but does not decode back (a best-fit mapping) is refused as well.
+    const QList<uint> points = text.toUcs4();
+    for (uint point : points) {
+        const char32_t ucs = point;
+        const QString one = QString::fromUcs4(&ucs, 1);
+        QStringEncoder single(kCodecName, QStringEncoder::Flag::Stateless);
+        const QByteArray encoded = single.encode(one);
+        bool ok = false;
+        if (!single.hasError() && DecodeStrict(encoded, &ok) == one && ok)
+            continue;
+        if (error)
+            *error = QStringLiteral("The character %1 cannot be written in Shift-JIS (CP932).")
+                         .arg(DescribeChar(ucs));
+        return std::nullopt;
+    }
+    if (error)
+        *error = QStringLiteral("The text cannot be written in Shift-JIS (CP932).");
+    return std::nullopt;
+}
