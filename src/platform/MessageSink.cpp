@@ -1,0 +1,29 @@
+#include "platform/MessageSink.h"
+
+#include <cstdio>
+
+namespace {
+
+class TStderrSink final : public IMessageSink {
+public:
+    void ShowMessage(const QString &text) override
+    {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+    void Beep() override {}
+};
+
+TStderrSink gStderrSink;
+IMessageSink *gSink = nullptr;
+
+} // namespace
+
+IMessageSink *MessageSink()
+{
+    return gSink ? gSink : &gStderrSink;
+}
+
+void SetMessageSink(IMessageSink *sink)
+{
+    gSink = sink;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Where the engine's plain message boxes and refusal beeps go: a QMessageBox in the programs,
+// stderr in the command-line tools, a recorder in tests. The engine never includes widget headers;
+// it calls the current sink.
+
+#include <QString>
+
+class IMessageSink {
+public:
+    virtual ~IMessageSink() = default;
+    // A plain message box with an OK button; returns when the user has closed it.
+    virtual void ShowMessage(const QString &text) = 0;
+    virtual void Beep() = 0;
+};
+
+// The process-wide sink. Defaults to one that writes to stderr. The caller keeps ownership of a
+// sink it installs and must reinstall the previous one (or nullptr for the default) before
+// destroying it.
+IMessageSink *MessageSink();
+void SetMessageSink(IMessageSink *sink);
