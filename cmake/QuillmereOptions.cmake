@@ -30,3 +30,9 @@ function(qm_add_library name)
   target_link_libraries(${name} PUBLIC qm_options ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
+
+if(QM_FUZZ)
+  # Instrument every library for coverage so the fuzzers see into the parsers they drive.
+  target_compile_options(qm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(qm_options INTERFACE -fsanitize=address,undefined)
+endif()
