@@ -1,0 +1,94 @@
+#pragma once
+// An INI file held in memory: the one reader and writer of every INI file of the system (settings
+// files, capture documents, templates, the editor's configuration, the text tool's header).
+//
+// The file is CP932; each line is decoded on its own and parsed as text (see TIniLine), never as
+// bytes, since a CP932 trail byte can be "[", "\" or "]". Section and key names match folding Latin
+// A-Z only. When a section or a key occurs more than once, the first one is read and written.
+//
+// Writes edit the document the way writing each key straight into the file would: a key is updated
+// in place, else appended after the last non-blank line of its section (so trailing blank lines keep
+// separating it from the next section), else a new section is added at the end of the file. Every
+// line not touched keeps its exact bytes, invalid sequences included; new lines end with CR LF.
+// Each line keeps its parse, so an edit costs the size of one section, never a re-parse.
+
+#include "platform/IniLine.h"
+#include "platform/TextLines.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TIniDocument {
+public:
+    static TIniDocument FromBytes(const QByteArray &bytes);
+    static TIniDocument FromLines(const TTextLines &lines);
+
+    // Replaces the content with the file's. A missing file gives an empty document and succeeds (a
+    // writer creates it); a file that exists but cannot be read fails and leaves the document empty.
+    bool Load(const QString &logicalPath, QString *error = nullptr);
+    // Writes the document over the file atomically.
+    bool Save(const QString &logicalPath, QString *error = nullptr) const;
+
+    QByteArray ToBytes() const;
+    TTextLines ToLines() const;
+    bool IsEmpty() const { return FPreamble.isEmpty() && FSections.empty(); }
+
+    // Section names in file order, each once, spelled as at its first occurrence.
+    QStringList Sections() const;
+    // Key names of a section in file order, each once, spelled as at its first occurrence.
+    QStringList Keys(const QString &section) const;
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+
+    // A present key with an empty value reads as "", a missing one as `defaultValue`.
+    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // `defaultValue` when the key is missing or its value is not an integer (see ParseIniInteger).
+    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+
+    // False, with `error` set and the document unchanged, when a name or the value cannot be
+    // encoded in CP932 or would not read back as written (a line break anywhere; a key that is
+    // empty, holds "=", starts with "[" or ";" or has blanks at either end; a section name with
+    // blanks at either end).
+    bool WriteString(const QString &section, const QString &key, const QString &value, QString *error = nullptr);
+    bool WriteInteger(const QString &section, const QString &key, int value, QString *error = nullptr);
+    bool WriteBool(const QString &section, const QString &key, bool value, QString *error = nullptr);
+
+    // Removes the first line of the key; false when there was none.
+    bool DeleteKey(const QString &section, const QString &key);
+    // Removes the section's header and lines (its first occurrence); false when there was none.
+    bool EraseSection(const QString &section);
+
+    // Keeps only the named sections, in the order of `names`, as ::ReorderSections does to lines.
+    void ReorderSections(const QStringList &names);
+
+private:
+    struct TSection {
+        QList<TIniLine> Lines; // Lines[0] is the header
+    };
+
+    const TSection *FindSection(const QString &section) const;
+    TSection *FindSection(const QString &section);
+    static qsizetype FindKey(const TSection &section, const QString &key);
+    const TIniLine *FindValue(const QString &section, const QString &key) const;
+    TIniLine *LastLine();
+    void RebuildIndex();
+    void AppendLine(const TIniLine &line);
+
+    QList<TIniLine> FPreamble; // lines before the first section: kept, never read
+    std::vector<TSection> FSections;
+    QHash<QString, qsizetype> FFirstSection; // folded name -> index of its first occurrence
+};
+
+// Rebuilds a file's lines from the sections named, in the order of `names`: each section is copied
+// from its header line up to, not including, the next line that begins with "[" (after trimming).
+// A header is found by its section name as the reader sees it, so an indented header or one with
+// blanks inside the brackets is kept rather than silently dropped. Names already emitted are
+// skipped; unnamed sections and lines before the first section are dropped. A copied last line
+// without terminator gets CR LF when more lines follow it.
+TTextLines ReorderSections(const TTextLines &lines, const QStringList &names);
