@@ -35,25 +35,49 @@ QString TCp932::Decode(QByteArrayView bytes)
     QString text = DecodeStrict(bytes, &ok);
     if (ok)
         return text;
-    // Decode piecewise so that one bad byte costs one replacement character and resynchronises
-    // at the next character boundary instead of corrupting what follows.
+    // Character boundaries as the lead bytes give them; a bad byte then costs one replacement
+    // character and decoding resynchronises at the next boundary instead of corrupting what
+    // follows.
+    QList<qsizetype> starts;
+    starts.reserve(bytes.size() + 1);
+    for (qsizetype i = 0; i < bytes.size();) {
+        starts.append(i);
+        i += (IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
+    }
+    starts.append(bytes.size());
     QString out;
     out.reserve(bytes.size());
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        const qsizetype len = (IsLeadByte(c) && i + 1 < bytes.size()) ? 2 : 1;
-        bool pieceOk = false;
-        const QString piece = DecodeStrict(bytes.sliced(i, len), &pieceOk);
-        if (pieceOk && piece.size() > 0) {
-            out += piece;
-            i += len;
-        } else {
-            out += QChar(QChar::ReplacementCharacter);
-            i += 1;
-        }
-    }
+    DecodeRange(bytes, starts, 0, starts.size() - 1, out);
     return out;
+}
+
+// Decodes the characters first..last-1 (indexes into `starts`) by halving around bad bytes, so a
+// mostly valid text needs only a few conversions.
+void TCp932::DecodeRange(QByteArrayView bytes, const QList<qsizetype> &starts, qsizetype first, qsizetype last,
+                         QString &out)
+{
+    if (first >= last)
+        return;
+    const QByteArrayView piece = bytes.sliced(starts[first], starts[last] - starts[first]);
+    bool ok = false;
+    const QString text = DecodeStrict(piece, &ok);
+    if (ok) {
+        out += text;
+        return;
+    }
+    if (last - first == 1) {
+        out += QChar(QChar::ReplacementCharacter);
+        // A lead byte followed by a byte that cannot be its trail: the second byte starts over.
+        if (piece.size() == 2) {
+            bool trailOk = false;
+            const QString trail = DecodeStrict(piece.sliced(1), &trailOk);
+            out += trailOk ? trail : QString(QChar(QChar::ReplacementCharacter));
+        }
+        return;
+    }
+    const qsizetype middle = first + (last - first) / 2;
+    DecodeRange(bytes, starts, first, middle, out);
+    DecodeRange(bytes, starts, middle, last, out);
 }
 
 bool TCp932::IsValid(QByteArrayView bytes)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -27,4 +28,8 @@ public:
     {
         return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
     }
+
+private:
+    static void DecodeRange(QByteArrayView bytes, const QList<qsizetype> &starts, qsizetype first, qsizetype last,
+                            QString &out);
 };

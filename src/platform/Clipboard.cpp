@@ -1,0 +1,20 @@
+#include "platform/Clipboard.h"
+
+#include "platform/QtClipboard.h"
+
+namespace {
+
+IClipboardBytes *gClipboard = nullptr;
+
+} // namespace
+
+IClipboardBytes *ClipboardBytes()
+{
+    static TQtClipboard qtClipboard;
+    return gClipboard ? gClipboard : &qtClipboard;
+}
+
+void SetClipboardBytes(IClipboardBytes *clipboard)
+{
+    gClipboard = clipboard;
+}
