@@ -11,7 +11,7 @@ namespace {
 
 class TCountingSink final : public IMessageSink {
 public:
-    void ShowMessage(const QString &) override { ++Messages; }
+    void ShowMessage(const QString &, const QString &) override { ++Messages; }
     void Beep() override {}
     int Messages = 0;
 };

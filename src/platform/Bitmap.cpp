@@ -1,5 +1,7 @@
 #include "platform/Bitmap.h"
 
+#include "platform/PixelMemory.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -7,19 +9,14 @@
 
 namespace {
 
-constexpr std::align_val_t kAlign{64};
-
 std::uint32_t *Allocate(std::int64_t pixels)
 {
-    if (pixels <= 0)
-        return nullptr;
-    return static_cast<std::uint32_t *>(::operator new(static_cast<std::size_t>(pixels) * 4, kAlign));
+    return AllocatePixels(pixels);
 }
 
 void Free(std::uint32_t *bits)
 {
-    if (bits)
-        ::operator delete(bits, kAlign);
+    FreePixels(bits);
 }
 
 } // namespace
@@ -91,6 +88,19 @@ void TBitmap::SetSize(int width, int height)
     if (width == FWidth && height == FHeight)
         return;
     Reallocate(width, height);
+}
+
+void TBitmap::SetSizeUninitialized(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == FWidth && height == FHeight)
+        return;
+    std::uint32_t *bits = Allocate(static_cast<std::int64_t>(width) * height);
+    Free(FBits);
+    FBits = bits;
+    FWidth = width;
+    FHeight = height;
 }
 
 void TBitmap::Reallocate(int width, int height)

@@ -33,6 +33,9 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     void SetSize(int width, int height);
+    // As SetSize, but the pixels are unspecified afterwards (neither kept nor filled): for decoders
+    // that write every pixel, so that a new buffer is not written twice. Same size: no change.
+    void SetSizeUninitialized(int width, int height);
 
     std::uint32_t *ScanLine(int y) { return FBits + static_cast<std::ptrdiff_t>(y) * FWidth; }
     const std::uint32_t *ScanLine(int y) const { return FBits + static_cast<std::ptrdiff_t>(y) * FWidth; }

@@ -6,9 +6,12 @@ namespace {
 
 class TStderrSink final : public IMessageSink {
 public:
-    void ShowMessage(const QString &text) override
+    void ShowMessage(const QString &text, const QString &caption) override
     {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        if (caption.isEmpty())
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        else
+            std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
     }
     void Beep() override {}
 };

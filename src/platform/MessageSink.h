@@ -8,8 +8,9 @@
 class IMessageSink {
 public:
     virtual ~IMessageSink() = default;
-    // A plain message box with an OK button; returns when the user has closed it.
-    virtual void ShowMessage(const QString &text) = 0;
+    // A plain message box with an OK button and the given caption (empty: the program's name);
+    // returns when the user has closed it.
+    virtual void ShowMessage(const QString &text, const QString &caption) = 0;
     virtual void Beep() = 0;
 };
 

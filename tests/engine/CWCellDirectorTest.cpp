@@ -12,9 +12,14 @@ namespace {
 
 class TRecordingSink final : public IMessageSink {
 public:
-    void ShowMessage(const QString &text) override { Messages.append(text); }
+    void ShowMessage(const QString &text, const QString &caption) override
+    {
+        Messages.append(text);
+        Captions.append(caption);
+    }
     void Beep() override {}
     QStringList Messages;
+    QStringList Captions;
 };
 
 TImageInfoPtr MakeCell(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const QString &file,
@@ -239,6 +244,7 @@ TEST_F(CWCellDirectorTest, PasteContentRefusesOtherContents)
     EXPECT_TRUE(Director.PasteContent().empty());
     EXPECT_EQ(Sink.Messages, QStringList{QString::fromUtf8("\xe8\xb2\xbc\xe3\x82\x8a\xe4\xbb\x98\xe3\x81\x91"
                                                            "\xe4\xb8\x8d\xe5\x8f\xaf")}); // 貼り付け不可
+    EXPECT_EQ(Sink.Captions, QStringList{QString::fromUtf8("コピーするコンテントは１つでお願いします")});
     // Other leading bytes: nothing pasted, silently.
     Sink.Messages.clear();
     Clipboard.SetBytes(TCWCellDirector::ContentFormat(), Hex("0008 01000000 00 409c0000 01000000") + Hex(kBackground));

@@ -1,0 +1,160 @@
+// The two scaling kernels of ResizeBitmap. Positions are fixed-point with 65536 units per source
+// pixel, but the steps are computed with 65535; the kernels reproduce that scheme exactly,
+// including its truncations, and take their speed from row kernels instead of changing it.
+
+#include "effects/ABitmap.h"
+
+#include "platform/PixelRows.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Int64 = std::int64_t;
+
+// trunc(from * 65535 / to), which the scheme computes in floating point. For sides below 2^37 the
+// floating quotient can never round up to the next integer, so integer division gives the same step.
+Int64 Step(Int64 from, Int64 to)
+{
+    return from * 65535 / to;
+}
+
+// Horizontal pass results of the smooth kernel for two source rows. Enlarging reuses one source
+// row for several target rows, so each row's pass is computed once while it is needed.
+class TRowCache {
+public:
+    explicit TRowCache(int width) : FPixels(2 * static_cast<std::size_t>(width)), FWidth(width) {}
+
+    // The slot holding row, computed when missing; never evicts the row named by keep.
+    template <typename TCompute> const std::uint32_t *Fetch(int row, int keep, TCompute compute)
+    {
+        for (int s = 0; s < 2; ++s) {
+            if (FTag[s] == row) {
+                FLastUsed = s;
+                return Slot(s);
+            }
+        }
+        int victim = 1 - FLastUsed;
+        if (FTag[victim] == keep)
+            victim = FLastUsed;
+        compute(row, Slot(victim));
+        FTag[victim] = row;
+        FLastUsed = victim;
+        return Slot(victim);
+    }
+
+private:
+    std::uint32_t *Slot(int s) { return FPixels.data() + static_cast<std::size_t>(s) * FWidth; }
+
+    std::vector<std::uint32_t> FPixels;
+    int FWidth;
+    int FTag[2] = {-1, -1};
+    int FLastUsed = 0;
+};
+
+} // namespace
+
+void StretchNearest(const TBitmap &source, TBitmap &target)
+{
+    if (source.Empty() || target.Empty())
+        return;
+    const int w = target.Width();
+    const int h = target.Height();
+    const Int64 xstep = Step(source.Width(), w);
+    const Int64 ystep = Step(source.Height(), h);
+    std::vector<std::int32_t> columns(static_cast<std::size_t>(w));
+    for (int i = 0; i < w; ++i)
+        columns[i] = static_cast<std::int32_t>(std::min<Int64>((i * xstep) >> 16, source.Width() - 1));
+    Int64 rowPosition = 1;
+    int previousRow = -1;
+    for (int j = 0; j < h; ++j) {
+        const int sourceRow = static_cast<int>(std::min<Int64>(rowPosition >> 16, source.Height() - 1));
+        rowPosition += ystep;
+        std::uint32_t *dst = target.ScanLine(j);
+        if (sourceRow == previousRow)
+            std::memcpy(dst, target.ScanLine(j - 1), static_cast<std::size_t>(w) * 4);
+        else
+            GatherRow(source.ScanLine(sourceRow), source.Width(), columns.data(), dst, w);
+        previousRow = sourceRow;
+    }
+}
+
+void StretchSmooth(const TBitmap &source, TBitmap &target)
+{
+    if (source.Empty() || target.Empty())
+        return;
+    const int sw = source.Width();
+    const int sh = source.Height();
+    const int w = target.Width();
+    const int h = target.Height();
+    const Int64 xstep = Step(sw, w);
+    const Int64 ystep = Step(sh, h);
+    const Int64 xinv = Step(w, sw);
+    const Int64 yinv = Step(h, sh);
+    // Interior counts: columns by shr 16, rows by division by 65535, as the scheme has them.
+    const Int64 interiorColumns = std::min<Int64>(((sw - 1) * xinv) >> 16, w);
+    const Int64 interiorRows = std::min<Int64>(((sh - 1) * yinv) / 65535, h);
+
+    std::vector<std::int32_t> left(static_cast<std::size_t>(w));
+    std::vector<std::int32_t> right(static_cast<std::size_t>(w));
+    std::vector<std::uint32_t> fraction(static_cast<std::size_t>(w));
+    for (int i = 0; i < w; ++i) {
+        // Past the interior the first column repeats the last interior position.
+        const Int64 p = i < interiorColumns ? i * xstep : std::max<Int64>(0, (i - 1) * xstep);
+        const Int64 ix = std::min<Int64>(p >> 16, sw - 1);
+        left[i] = static_cast<std::int32_t>(ix);
+        right[i] = static_cast<std::int32_t>(std::min<Int64>(ix + 1, sw - 1));
+        fraction[i] = static_cast<std::uint32_t>((p & 0xFFFF) >> 8) * 0x01010101u;
+    }
+
+    TRowCache cache(w);
+    const auto horizontal = [&](int row, std::uint32_t *out) {
+        InterpolateRow(source.ScanLine(row), sw, left.data(), right.data(), fraction.data(), out, w);
+    };
+    for (int j = 0; j < h; ++j) {
+        Int64 q;
+        Int64 upperRow;
+        Int64 lowerRow;
+        if (j < interiorRows) {
+            q = j * ystep;
+            upperRow = q >> 16;
+            lowerRow = upperRow + 1;
+        } else {
+            // The bottom band reflects: from the last row back toward the one above it.
+            q = Int64{sh - 1} * 65536 + (j - interiorRows) * ystep;
+            upperRow = sh - 1;
+            lowerRow = std::max(sh - 2, 0);
+        }
+        upperRow = std::clamp<Int64>(upperRow, 0, sh - 1);
+        lowerRow = std::clamp<Int64>(lowerRow, 0, sh - 1);
+        const int fy = static_cast<int>((q & 0xFFFF) >> 8);
+        const int a = static_cast<int>(upperRow);
+        const int b = static_cast<int>(lowerRow);
+        const std::uint32_t *upper = cache.Fetch(a, b, horizontal);
+        const std::uint32_t *lower = cache.Fetch(b, a, horizontal);
+        WeightRow(upper, lower, target.ScanLine(j), w, 255 - fy, fy);
+    }
+}
+
+void ResizeBitmap(TBitmap &bitmap, int width, int height, bool smooth)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == 0 || height == 0) {
+        bitmap.SetSize(width, height);
+        return;
+    }
+    if (bitmap.Empty() || width > TBitmap::kMaxSide || height > TBitmap::kMaxSide)
+        return;
+    // Every pixel is written by the kernel, so the new picture is not filled first.
+    TBitmap scaled;
+    scaled.SetSizeUninitialized(width, height);
+    if (smooth)
+        StretchSmooth(bitmap, scaled);
+    else
+        StretchNearest(bitmap, scaled);
+    bitmap.ReplaceImage(std::move(scaled));
+}
