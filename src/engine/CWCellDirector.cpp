@@ -244,7 +244,8 @@ TNamedCells TCWCellDirector::PasteContent(QString *error) const
         return {};
     }
     if (type != kSingleArea) {
-        MessageSink()->ShowMessage(QStringLiteral("貼り付け不可"), QStringLiteral("コピーするコンテントは１つでお願いします"));
+        MessageSink()->ShowMessage(QStringLiteral("貼り付け不可"),
+                                   QStringLiteral("コピーするコンテントは１つでお願いします"));
         SetError(error, QStringLiteral("The clipboard content holds more than one area."));
         return {};
     }

@@ -1,0 +1,216 @@
+// Rendering whole compositions: every demo composition, and a composition of 50 picture cells with
+// effects, scaling and paint modes over a picture background. For the latter the benchmark also
+// runs the same cells' effect, scaling and paint work alone (pictures already decoded) and reports
+// the ratio of the full rendering to that sum: what the renderer adds (parsing, decoding, path
+// resolution, its own bookkeeping) shows there, and the target is a ratio below 2.
+//
+// With the environment variable QM_BENCH_FIFTY_DIR set, the 50-cell composition is written to that
+// folder (fifty.lyr1 and its pictures) so scripts/bench can measure the command-line renderer's
+// peak memory on it.
+
+#include "effects/ABitmap.h"
+#include "effects/ADCanvas.h"
+#include "effects/Effects.h"
+#include "engine/ImageDirector.h"
+#include "platform/BmpCodec.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kCells = 50;
+
+TBitmap Gradient(int width, int height, std::uint32_t tint)
+{
+    TBitmap b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.ScanLine(y)[x] =
+                ((x * 255 / std::max(1, width - 1)) << 16 | (y * 255 / std::max(1, height - 1)) << 8) ^ tint;
+    return b;
+}
+
+// The effect each cell applies, with the key and value the settings file uses for it.
+struct TCellEffect {
+    const char *Key;
+    int Value;
+    std::function<void(TBitmap &)> Apply;
+};
+
+const std::vector<TCellEffect> &CellEffects()
+{
+    static const std::vector<TCellEffect> effects = {
+        {"colorexchange", 2, [](TBitmap &b) { ShiftRGB(b, 2); }},
+        {"filter", 1, [](TBitmap &b) { EffectCustom(b, 1); }},
+        {"filter", 9, [](TBitmap &b) { EffectNega(b); }},
+        {"filter", 10, [](TBitmap &b) { EffectEmboss(b); }},
+        {"colormap", 5, [](TBitmap &b) { EffectColorMap(b, 5); }},
+        {"mirror", 1, [](TBitmap &b) { EffectMirror(b); }},
+        {"flip", 1, [](TBitmap &b) { EffectFlip(b); }},
+        {"mask", 2, [](TBitmap &b) { EffectMask(b, 2); }},
+        {"turn", 1, [](TBitmap &b) { EffectTurn90(b); }},
+        {"colormap", 12, [](TBitmap &b) { EffectColorMap(b, 12); }},
+    };
+    return effects;
+}
+
+struct TFifty {
+    QString Folder;
+    QString Settings;
+    TBitmap Cell;
+    TBitmap Background;
+};
+
+int CellWidth(int i)
+{
+    return 90 + (i % 5) * 10;
+}
+int CellHeight(int i)
+{
+    return 70 + (i % 3) * 10;
+}
+
+TFifty WriteFifty(const QString &folder)
+{
+    TFifty f;
+    f.Folder = folder;
+    f.Background = Gradient(632, 420, 0x203040);
+    f.Cell = Gradient(120, 90, 0x00FF00);
+    QDir().mkpath(folder);
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder + QLatin1Char('/') + name);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    };
+    write(QStringLiteral("back.bmp"), TBmpCodec::Encode(f.Background, TBmpFormat::Bits24));
+    write(QStringLiteral("cell.bmp"), TBmpCodec::Encode(f.Cell, TBmpFormat::Bits24));
+    QByteArray text = "[init]\r\nfileName=back.bmp\r\ndirtype=1\r\n";
+    for (int i = 0; i < kCells; ++i) {
+        const TCellEffect &e = CellEffects()[i % CellEffects().size()];
+        text += QStringLiteral("[cell%1]\r\nfileName=cell.bmp\r\ndirtype=1\r\nposition=%2,%3\r\nwidth=%4\r\n"
+                               "height=%5\r\npaintmode=%6\r\nalpha=160\r\n%7=%8\r\n")
+                    .arg(i)
+                    .arg((i % 10) * 60)
+                    .arg((i / 10) * 80)
+                    .arg(CellWidth(i))
+                    .arg(CellHeight(i))
+                    .arg(i % 4)
+                    .arg(QLatin1String(e.Key))
+                    .arg(e.Value)
+                    .toLatin1();
+    }
+    f.Settings = folder + QStringLiteral("/fifty.lyr1");
+    write(QStringLiteral("fifty.lyr1"), text);
+    return f;
+}
+
+const TFifty &Fifty()
+{
+    static QTemporaryDir dir;
+    static const TFifty fifty = WriteFifty(dir.path());
+    return fifty;
+}
+
+// The cells' own work, as the renderer does it per cell, on already decoded pictures.
+void CellWorkAlone(const TFifty &f, TBitmap &target, TBitmap &work, TADCanvas &canvas)
+{
+    target = f.Background;
+    canvas.SetTarget(&target);
+    for (int i = 0; i < kCells; ++i) {
+        work = f.Cell;
+        work.SetTransparent(true);
+        const TCellEffect &e = CellEffects()[i % CellEffects().size()];
+        e.Apply(work);
+        work.SetTransparentColor(work.Pixel(0, 0));
+        int w = CellWidth(i), h = CellHeight(i);
+        if (std::string_view(e.Key) == "turn")
+            std::swap(w, h);
+        ResizeBitmap(work, w, h, false);
+        TPaintInf paint;
+        paint.Alpha = 160;
+        paint.X = (i % 10) * 60;
+        paint.Y = (i / 10) * 80;
+        paint.Width = work.Width();
+        paint.Height = work.Height();
+        paint.PaintMode = static_cast<std::uint8_t>(i % 4);
+        canvas.Paint(work, paint);
+    }
+    canvas.SetTarget(nullptr);
+}
+
+void BM_Fifty(benchmark::State &state)
+{
+    const TFifty &f = Fifty();
+    TImageDirector director;
+    director.SetBaseDir(f.Folder);
+    TBitmap picture, target, work;
+    TADCanvas canvas;
+    using Clock = std::chrono::steady_clock;
+    double renderSeconds = 0, aloneSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!director.LoadFile(f.Settings, picture, 0))
+            state.SkipWithError("rendering failed");
+        const auto t1 = Clock::now();
+        CellWorkAlone(f, target, work, canvas);
+        const auto t2 = Clock::now();
+        renderSeconds += std::chrono::duration<double>(t1 - t0).count();
+        aloneSeconds += std::chrono::duration<double>(t2 - t1).count();
+        benchmark::DoNotOptimize(picture.Bits());
+        benchmark::DoNotOptimize(target.Bits());
+    }
+    const double n = double(state.iterations());
+    state.counters["render_ms"] = renderSeconds / n * 1e3;
+    state.counters["cells_alone_ms"] = aloneSeconds / n * 1e3;
+    state.counters["ratio"] = renderSeconds / aloneSeconds;
+}
+BENCHMARK(BM_Fifty)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Demo(benchmark::State &state, const QString &path)
+{
+    TImageDirector director;
+    director.SetExeDir(QStringLiteral(QM_DEMO_DIR));
+    director.SetBaseDir(QFileInfo(path).absolutePath());
+    TBitmap picture;
+    for (auto _ : state) {
+        if (!director.LoadFile(path, picture, 0))
+            state.SkipWithError("rendering failed");
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (const QByteArray dir = qgetenv("QM_BENCH_FIFTY_DIR"); !dir.isEmpty()) {
+        WriteFifty(QString::fromLocal8Bit(dir));
+        return 0;
+    }
+    QDirIterator it(QStringLiteral(QM_DEMO_DIR "/Scenario"), {QStringLiteral("*.lyr1")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QStringList demos;
+    while (it.hasNext())
+        demos.append(it.next());
+    demos.sort();
+    for (const QString &path : demos)
+        benchmark::RegisterBenchmark(("BM_Demo/" + QFileInfo(path).completeBaseName().toStdString()).c_str(), BM_Demo,
+                                     path)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,99 @@
+// layerwright-render: loads any file the composer can show and writes the picture.
+//
+// Exit status: 0 a picture was written; 1 the file could not be loaded (nothing written); 2 bad
+// arguments or an output that cannot be written.
+
+#include "cli/RenderOutput.h"
+#include "engine/EDDirector.h"
+#include "engine/ImageDirector.h"
+#include "platform/LogicalPath.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void Fail(const QString &text)
+{
+    std::fprintf(stderr, "layerwright-render: %s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    PrepareHeadless();
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("layerwright-render"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Renders a composition (.lyr1), picture (.bmp, .jpg, .jpeg), text document (.scrb, .txt)\n"
+                       "or capture document (.shot) into a picture file (.bmp: 32-bit Windows bitmap, or .png).\n"
+                       "Exit status: 0 written; 1 the input could not be loaded; 2 bad arguments or output error."));
+    parser.addHelpOption();
+    const QCommandLineOption engineDir(QStringLiteral("engine-dir"),
+                                       QStringLiteral("Engine folder holding data\\table, data\\wave and Scheme "
+                                                      "(default: this program's folder)."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption baseDir(QStringLiteral("base-dir"),
+                                     QStringLiteral("Scenario (base) folder for dirtype 4 (default: INPUT's folder)."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption depth(QStringLiteral("depth"), QStringLiteral("Nesting depth of the call (default 0)."),
+                                   QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption editor(QStringLiteral("editor"),
+                                    QStringLiteral("Load as the editor does (fast integer JPEG decoding, no sound)."));
+    parser.addOptions({engineDir, baseDir, depth, editor});
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The file to render."));
+    parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The picture to write (.bmp or .png)."));
+    if (!parser.parse(QCoreApplication::arguments())) {
+        Fail(parser.errorText());
+        return ExitUsage;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(ExitWritten);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 2) {
+        Fail(QStringLiteral("expected INPUT and OUTPUT (see --help)"));
+        return ExitUsage;
+    }
+    bool depthOk = false;
+    const int depthValue = parser.value(depth).toInt(&depthOk);
+    if (!depthOk || depthValue < 0) {
+        Fail(QStringLiteral("--depth takes a whole number of 0 or more"));
+        return ExitUsage;
+    }
+    const QString input = QFileInfo(args[0]).absoluteFilePath();
+    const QString output = args[1];
+    if (!IsSupportedOutput(output)) {
+        Fail(QStringLiteral("OUTPUT must end in .bmp or .png"));
+        return ExitUsage;
+    }
+
+    std::unique_ptr<TImageDirector> director =
+        parser.isSet(editor) ? std::make_unique<TEDDirector>() : std::make_unique<TImageDirector>();
+    if (parser.isSet(engineDir))
+        director->SetExeDir(QFileInfo(parser.value(engineDir)).absoluteFilePath());
+    director->SetBaseDir(parser.isSet(baseDir) ? QFileInfo(parser.value(baseDir)).absoluteFilePath()
+                                               : TLogicalPath::ExtractFileDir(input));
+
+    TBitmap picture;
+    QString reason;
+    if (!director->LoadFile(input, picture, depthValue, &reason)) {
+        Fail(QStringLiteral("%1: not loaded%2")
+                 .arg(args[0], reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QStringLiteral(")")));
+        return ExitNotLoaded;
+    }
+    QString error;
+    if (!WriteRenderedPicture(picture, output, &error)) {
+        Fail(QStringLiteral("%1: %2").arg(output, error));
+        return ExitUsage;
+    }
+    return ExitWritten;
+}

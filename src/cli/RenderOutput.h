@@ -1,0 +1,19 @@
+#pragma once
+// Writing a rendered picture for the command-line renderers: ".bmp" as a 32-bit uncompressed
+// Windows bitmap, ".png" as PNG; the pixels are the picture's blue, green and red bytes.
+
+#include "platform/Bitmap.h"
+
+#include <QString>
+
+// Exit codes shared by the renderers.
+enum TRenderExit { ExitWritten = 0, ExitNotLoaded = 1, ExitUsage = 2 };
+
+// Text drawing needs a GUI application but never a display: the offscreen platform, and a private
+// runtime folder where the session provides none (so Qt has nothing to warn about).
+void PrepareHeadless();
+
+// True when the extension of `path` is one the renderers can write.
+bool IsSupportedOutput(const QString &path);
+
+bool WriteRenderedPicture(const TBitmap &picture, const QString &path, QString *error);

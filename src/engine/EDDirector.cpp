@@ -1,0 +1,344 @@
+#include "engine/EDDirector.h"
+
+#include "effects/ABitmap.h"
+#include "effects/Effects.h"
+#include "engine/SettingsKeys.h"
+#include "platform/FileSystem.h"
+#include "platform/IniDocument.h"
+#include "platform/JpegCodec.h"
+#include "platform/LatinText.h"
+#include "platform/LogicalPath.h"
+#include "text/TagText.h"
+
+namespace {
+
+namespace Key = SettingsKey;
+
+const QString kInit = QStringLiteral("init");
+
+// Releases the settings when a writer or the pipeline is done with them, whatever path it leaves by.
+struct TConsume {
+    TImageInfo *Info;
+    ~TConsume()
+    {
+        if (Info)
+            Info->Release();
+    }
+};
+
+struct TReader {
+    const TIniDocument &Doc;
+    const QString &Section;
+
+    int Int(QStringView key, int def) const { return Doc.ReadInteger(Section, key.toString(), def); }
+    bool Bool(QStringView key, bool def) const { return Doc.ReadBool(Section, key.toString(), def); }
+    QString Str(QStringView key, const QString &def) const { return Doc.ReadString(Section, key.toString(), def); }
+};
+
+// The effect fields and the clip, which [init] and the cells read alike.
+void ReadDecoration(const TReader &r, TImageInfo &info)
+{
+    info.NoiseType = static_cast<std::uint8_t>(r.Int(Key::Noise, 0));
+    info.NoisePoint = static_cast<std::int16_t>(r.Int(Key::NoisePoint, 0));
+    info.Turn = static_cast<std::uint8_t>(r.Int(Key::Turn, 0));
+    info.ColorExchange = static_cast<std::uint8_t>(r.Int(Key::ColorExchange, 0));
+    info.Filter = static_cast<std::uint8_t>(r.Int(Key::Filter, 0));
+    info.Mask = static_cast<std::uint8_t>(r.Int(Key::Mask, 0));
+    info.ColorMap = static_cast<std::uint8_t>(r.Int(Key::ColorMap, 0));
+    info.Flip = r.Bool(Key::Flip, false);
+    info.Mirror = r.Bool(Key::Mirror, false);
+    info.Layout.Alpha = r.Int(Key::Alpha, 0);
+    const QList<std::int32_t> clip = TTagText::ParseNumberList(r.Str(Key::Clip, QString()), 4, -1);
+    // Stored as a rectangle from (x, y) to (x + width, y + height), also when invalid.
+    info.Clip = {clip[0], clip[1], int(std::uint32_t(clip[0]) + std::uint32_t(clip[2])),
+                 int(std::uint32_t(clip[1]) + std::uint32_t(clip[3]))};
+    info.ClipValid = clip[0] >= 0 && clip[1] >= 0 && clip[2] > 0 && clip[3] > 0;
+}
+
+// Key by key, stopping at the first write that cannot be made.
+class TWriter {
+public:
+    TWriter(TIniDocument &doc, const QString &section, QString *error) : FDoc(doc), FSection(section), FError(error) {}
+
+    bool Ok() const { return FOk; }
+
+    void String(QStringView key, const QString &value)
+    {
+        if (FOk)
+            FOk = FDoc.WriteString(FSection, key.toString(), value, FError);
+    }
+    void Int(QStringView key, int value) { String(key, QString::number(value)); }
+    void Bool(QStringView key, bool value) { String(key, value ? QStringLiteral("1") : QStringLiteral("0")); }
+    void Delete(QStringView key)
+    {
+        if (FOk)
+            FDoc.DeleteKey(FSection, key.toString());
+    }
+    void IntIf(QStringView key, int value, bool write)
+    {
+        if (write)
+            Int(key, value);
+        else
+            Delete(key);
+    }
+    void NonZero(QStringView key, int value) { IntIf(key, value, value != 0); }
+    void TrueOnly(QStringView key, bool value) { IntIf(key, 1, value); }
+    // The effect keys come in two runs; [init] writes its colour between them.
+    void Filters(const TImageInfo &info)
+    {
+        NonZero(Key::Filter, info.Filter);
+        NonZero(Key::ColorExchange, info.ColorExchange);
+        NonZero(Key::ColorMap, info.ColorMap);
+        NonZero(Key::Mask, info.Mask);
+    }
+    void Rest(const TImageInfo &info)
+    {
+        Noise(info);
+        NonZero(Key::Alpha, info.Layout.Alpha);
+        TrueOnly(Key::Mirror, info.Mirror);
+        TrueOnly(Key::Flip, info.Flip);
+        NonZero(Key::Turn, info.Turn);
+    }
+    void Noise(const TImageInfo &info)
+    {
+        if (info.NoiseType != 0 || info.NoisePoint != 0) {
+            Int(Key::NoisePoint, info.NoisePoint);
+            Int(Key::Noise, info.NoiseType);
+        } else {
+            Delete(Key::NoisePoint);
+            Delete(Key::Noise);
+        }
+    }
+
+private:
+    TIniDocument &FDoc;
+    const QString FSection;
+    QString *FError;
+    bool FOk = true;
+};
+
+} // namespace
+
+TEDDirector::TEDDirector()
+{
+    HostActive = false;
+    HostReady = false;
+    PlaySounds = false;
+}
+
+QString TEDDirector::ColorText(TColorRef color)
+{
+    const auto rgb = static_cast<std::uint32_t>(TTagText::RgbToColorRef(color));
+    return QStringLiteral("$") + QString::number(rgb, 16).toUpper().rightJustified(6, QLatin1Char('0'));
+}
+
+TImageInfo *TEDDirector::ReadInit(const TIniDocument &reader)
+{
+    TImageInfo *info = TImageInfo::Create();
+    const TReader r{reader, kInit};
+    info->FileName = r.Str(Key::FileName, QString());
+    info->DirType = static_cast<std::int8_t>(r.Int(Key::DirType, -1));
+    info->Layout.Width = r.Int(Key::BackWidth, -1);
+    info->Layout.Height = r.Int(Key::BackHeight, -1);
+    ReadDecoration(r, *info);
+    info->Color = TTagText::ParseColor(r.Str(u"backColor", QStringLiteral("0")), 0);
+    return info;
+}
+
+TImageInfo *TEDDirector::ReadPart(const TIniDocument &reader, const QString &sectionName)
+{
+    TImageInfo *info = TImageInfo::Create();
+    const TReader r{reader, sectionName};
+    info->SectionName = sectionName;
+    info->FlagName = r.Str(Key::FlagName, QString());
+    info->FileName = r.Str(Key::FileName, QStringLiteral("?"));
+    info->DirType = static_cast<std::int8_t>(r.Int(Key::DirType, 4));
+    info->Layout.Width = r.Int(Key::Width, -1);
+    info->Layout.Height = r.Int(Key::Height, -1);
+    const QList<std::int32_t> position = TTagText::ParseNumberList(r.Str(Key::Position, QString()), 2, 0);
+    info->Layout.X = position[0];
+    info->Layout.Y = position[1];
+    info->Layout.PaintMode = static_cast<std::uint8_t>(r.Int(Key::PaintMode, 0));
+    info->Layout.Transparent = r.Bool(Key::Transparent, true);
+    info->Color = TTagText::ParseColor(r.Str(Key::Color, QStringLiteral("0")), 0);
+    ReadDecoration(r, *info);
+    return info;
+}
+
+bool TEDDirector::WriteInit(TIniDocument &writer, TImageInfo *info, QString *error)
+{
+    const TConsume consume{info};
+    TWriter w(writer, kInit, error);
+    w.IntIf(Key::DirDepth, info->DirDepth, info->DirDepth >= 1);
+    if (info->FileName.isEmpty())
+        w.Delete(Key::FileName);
+    else
+        w.String(Key::FileName, info->FileName);
+    w.IntIf(Key::DirType, info->DirType, info->DirType >= 0);
+    w.Int(Key::BackWidth, info->Layout.Width < 1 ? 632 : info->Layout.Width);
+    w.Int(Key::BackHeight, info->Layout.Height < 1 ? 420 : info->Layout.Height);
+    w.Filters(*info);
+    w.String(Key::BackColor, ColorText(info->Color));
+    w.Rest(*info);
+    return w.Ok();
+}
+
+bool TEDDirector::WritePart(TIniDocument &writer, TImageInfo *info, QString *error)
+{
+    const TConsume consume{info};
+    TWriter w(writer, info->SectionName, error);
+    if (info->FlagName.isEmpty())
+        w.Delete(Key::FlagName);
+    else
+        w.String(Key::FlagName, info->FlagName);
+    w.IntIf(Key::DirType, info->DirType, info->DirType >= 0);
+    w.String(Key::FileName, info->FileName);
+    if (info->FileName.isEmpty())
+        w.String(Key::Color, ColorText(info->Color));
+    w.IntIf(Key::Width, info->Layout.Width, info->Layout.Width >= 0);
+    w.IntIf(Key::Height, info->Layout.Height, info->Layout.Height >= 0);
+    w.String(Key::Position, QString::number(info->Layout.X) + QLatin1Char(',') + QString::number(info->Layout.Y));
+    w.Int(Key::PaintMode, info->Layout.PaintMode);
+    w.Bool(Key::Transparent, info->Layout.Transparent);
+    w.Filters(*info);
+    w.Rest(*info);
+    return w.Ok();
+}
+
+void TEDDirector::ReorderSections(TIniDocument &document, const QStringList &partNames)
+{
+    document.ReorderSections(QStringList{kInit} + partNames);
+}
+
+QString TEDDirector::ResolveBaseDir(const QString &settingsFile)
+{
+    const QString folder = TLogicalPath::ExtractFileDir(settingsFile);
+    if (!TFileSystem::FileExists(settingsFile))
+        return folder;
+    TIniDocument doc;
+    if (!doc.Load(settingsFile))
+        return folder;
+    return TLogicalPath::RaiseDir(folder, doc.ReadInteger(kInit, Key::DirDepth.toString(), 0));
+}
+
+QString TEDDirector::ReadComment(const QString &settingsFile)
+{
+    TIniDocument doc;
+    if (!TFileSystem::FileExists(settingsFile) || !doc.Load(settingsFile))
+        return QString();
+    return doc.ReadString(kInit, Key::Comment.toString(), QString());
+}
+
+int TEDDirector::SettingsDepth(const QString &folder, const QString &scenarioDir)
+{
+    const QString driveRoot = TLogicalPath::ExtractFileDrive(folder) + QStringLiteral("\\");
+    int count = 0;
+    QString current = folder;
+    while (!SameTextLatin(current, scenarioDir)) {
+        if (SameTextLatin(current, driveRoot) || current == u"/")
+            return 0;
+        ++count;
+        const QString parent = TLogicalPath::ExtractFileDir(current);
+        if (parent.isEmpty() || parent == current)
+            return 0;
+        current = parent;
+    }
+    return count;
+}
+
+void TEDDirector::ApplyPartEffects(TImageInfo *info, TBitmap &bitmap)
+{
+    const TConsume consume{info};
+    // Byte fields count as signed here: values above 127 do nothing.
+    const auto s = [](std::uint8_t v) { return static_cast<std::int8_t>(v); };
+    const TClipRect &clip = info->Clip;
+    if (clip.Left >= 0 && clip.Top >= 0 && clip.Left < clip.Right && clip.Top < clip.Bottom)
+        ClipBitmap(bitmap, clip.Left, clip.Top, clip.Right, clip.Bottom);
+    if (s(info->ColorExchange) > 0)
+        ShiftRGB(bitmap, info->ColorExchange);
+    switch (s(info->Filter)) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        EffectCustom(bitmap, info->Filter);
+        break;
+    case 7:
+        EffectMonochrome(bitmap);
+        break;
+    case 8:
+        EffectSpread(bitmap);
+        break;
+    case 9:
+        EffectNega(bitmap);
+        break;
+    case 10:
+        EffectEmboss(bitmap);
+        break;
+    default:
+        break;
+    }
+    if (s(info->ColorMap) > 0)
+        EffectColorMap(bitmap, info->ColorMap);
+    if (info->Flip)
+        EffectFlip(bitmap);
+    if (info->Mirror)
+        EffectMirror(bitmap);
+    switch (s(info->NoiseType)) {
+    case 1:
+        EffectLights(bitmap, info->NoisePoint);
+        break;
+    case 2:
+        EffectMono(bitmap, info->NoisePoint);
+        break;
+    case 3:
+        EffectNoise(bitmap, info->NoisePoint, 1);
+        break;
+    case 4:
+        EffectNoise(bitmap, info->NoisePoint, 2);
+        break;
+    case 5:
+        EffectMosaic(bitmap, info->NoisePoint);
+        break;
+    default:
+        break;
+    }
+    if (s(info->Mask) > 0)
+        EffectMask(bitmap, info->Mask);
+    if (info->Turn == 1 || info->Turn == 2) {
+        if (info->Turn == 1)
+            EffectTurn90(bitmap);
+        else
+            EffectTurn270(bitmap);
+        std::swap(info->Layout.Width, info->Layout.Height);
+    }
+    bitmap.SetTransparentColor(bitmap.Pixel(0, 0));
+}
+
+bool TEDDirector::SaveComposition(const QString &path, TImageInfo *init, const QList<TImageInfo *> &parts,
+                                  QString *error)
+{
+    QStringList names;
+    for (TImageInfo *part : parts)
+        names.append(part->SectionName);
+    TIniDocument doc;
+    bool ok = doc.Load(path, error);
+    // Every object is consumed, also after a failure.
+    ok = ok && WriteInit(doc, init->AddRef(), error);
+    init->Release();
+    for (TImageInfo *part : parts) {
+        ok = ok && WritePart(doc, part->AddRef(), error);
+        part->Release();
+    }
+    if (!ok)
+        return false;
+    ReorderSections(doc, names);
+    return doc.Save(path, error);
+}
+
+bool TEDDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
+{
+    return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::IntegerFast);
+}

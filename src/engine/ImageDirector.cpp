@@ -1,0 +1,158 @@
+#include "engine/ImageDirector.h"
+
+#include "engine/SettingsKeys.h"
+#include "platform/AnimationHost.h"
+#include "platform/BmpCodec.h"
+#include "platform/FileSystem.h"
+#include "platform/IniDocument.h"
+#include "platform/LatinText.h"
+#include "platform/LogicalPath.h"
+#include "platform/SoundPlayer.h"
+#include "text/TagText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "platform/JpegCodec.h"
+
+namespace {
+
+// A settings file larger than this is not a composition anyone wrote; reading it would only cost.
+constexpr qint64 MaxSettingsFileBytes = qint64(16) * 1024 * 1024;
+
+QString ProgramFolder()
+{
+    if (!QCoreApplication::instance())
+        return QString();
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
+
+// The sides a BMP file declares, read from its header without decoding: an oversized picture is
+// refused (the cell is not loaded), while a damaged one ends the rendering.
+bool BmpDeclaresOversize(const QByteArray &file)
+{
+    if (file.size() < 26)
+        return false;
+    auto u16 = [&](int at) { return int(quint8(file[at])) | (int(quint8(file[at + 1])) << 8); };
+    auto i32 = [&](int at) { return qint32(quint32(u16(at)) | (quint32(u16(at + 2)) << 16)); };
+    const qint32 headerSize = i32(14);
+    qint64 width = 0;
+    qint64 height = 0;
+    if (headerSize == 12) {
+        width = u16(18);
+        height = u16(20);
+    } else {
+        width = i32(18);
+        height = i32(22);
+    }
+    if (height < 0)
+        height = -height;
+    return width > TBitmap::kMaxSide || height > TBitmap::kMaxSide;
+}
+
+} // namespace
+
+TImageDirector::TImageDirector()
+{
+    DirInf.ExeDir = ProgramFolder();
+}
+
+TImageDirector::~TImageDirector()
+{
+    if (LastFrameMode > 1)
+        RestoreUnderFrame();
+}
+
+bool TImageDirector::LoadFile(const QString &path, TBitmap &bitmap, int depth, QString *error)
+{
+    return LoadInto(path, bitmap, depth, error) == TLoad::Loaded;
+}
+
+TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error)
+{
+    const TCallScope scope(*this);
+    if (depth >= MaxDepth || !TFileSystem::FileExists(path)) {
+        if (error)
+            *error = depth >= MaxDepth ? QStringLiteral("nested too deeply") : QStringLiteral("file not found");
+        return TLoad::NotLoaded;
+    }
+    const QString ext = LowerLatin(TLogicalPath::ExtractFileExt(path));
+    if (ext == u".bmp") {
+        const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, error, qint64(1) << 31);
+        if (!bytes)
+            return TLoad::NotLoaded;
+        if (BmpDeclaresOversize(*bytes)) {
+            if (error)
+                *error = QStringLiteral("picture too large");
+            return TLoad::NotLoaded;
+        }
+        if (!TBmpCodec::Decode(*bytes, bitmap, error))
+            return TLoad::Damaged;
+        return TLoad::Loaded;
+    }
+    if (ext == u".jpg" || ext == u".jpeg")
+        return LoadJpeg(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded;
+    if (ext == u".txt" || ext == u".scrb")
+        return LoadText(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded;
+    if (ext == u".lyr1") {
+        if (FRenderings >= RenderingLimit || FPixelWork > PixelWorkLimit) {
+            if (error)
+                *error = QStringLiteral("too much nested work");
+            return TLoad::NotLoaded;
+        }
+        ++FRenderings;
+        return RenderComposition(path, bitmap, depth + 1) ? TLoad::Loaded : TLoad::NotLoaded;
+    }
+    if (ext == u".shot")
+        return LoadCapture(path, bitmap, depth + 1) ? TLoad::Loaded : TLoad::NotLoaded;
+    if (ext == u".wav") {
+        if (PlaySounds)
+            SoundPlayer()->PlayAsync(TFileSystem::NativePath(path));
+        return TLoad::NotLoaded;
+    }
+    if (error)
+        *error = QStringLiteral("unknown kind of file");
+    return TLoad::NotLoaded;
+}
+
+bool TImageDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
+{
+    return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::Float);
+}
+
+bool TImageDirector::LoadText(const QString &, TBitmap &)
+{
+    // Tagged-text documents are drawn by the text layout, which is not part of this build yet.
+    return false;
+}
+
+bool TImageDirector::RenderComposition(const QString &path, TBitmap &bitmap, int depth)
+{
+    const TCallScope scope(*this);
+    DirInf.SettingsPath = path;
+    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, nullptr, MaxSettingsFileBytes);
+    if (!bytes)
+        return false;
+    const TIniDocument doc = TIniDocument::FromBytes(*bytes);
+    return RenderSections(doc, path, bitmap, depth);
+}
+
+// Work counters run per top-level call: a call made while no other is in progress starts them.
+TImageDirector::TCallScope::TCallScope(TImageDirector &director) : Director(director)
+{
+    if (Director.FActiveCalls++ == 0) {
+        Director.FRenderings = 0;
+        Director.FPixelWork = 0;
+    }
+}
+
+TImageDirector::TCallScope::~TCallScope()
+{
+    --Director.FActiveCalls;
+}
+
+bool TImageDirector::Budget(std::int64_t pixels)
+{
+    FPixelWork += std::max<std::int64_t>(pixels, 0);
+    return FPixelWork <= PixelWorkLimit;
+}

@@ -1,0 +1,126 @@
+#pragma once
+// TImageDirector turns a file into a picture. A settings file (.lyr1) is rendered: its background,
+// then every cell in file order through a fixed pipeline of clipping, effects, scaling and a paint
+// mode; pictures, text documents, capture documents and other settings files are loaded the same
+// way, so settings files nest inside each other (at most 8 levels).
+//
+// One renderer belongs to one window (or one command-line run). Between renderings it keeps the
+// base folder, the settings path, the cache slots, the animation state and the paint request.
+//
+// Limits on outside input: a picture side above TBitmap::kMaxSide, or a negative size where a size
+// is needed, makes that cell (or background) count as not loaded; one top-level call renders at most
+// MaxNestedRenderings nested files and works on at most MaxPixelWork pixels, after which further
+// files count as not loaded.
+
+#include "effects/ADCanvas.h"
+#include "engine/AnimeStep.h"
+#include "engine/CacheBox.h"
+#include "platform/Bitmap.h"
+#include "text/DirInf.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class IAnimationHost;
+class IEventPump;
+class TIniDocument;
+
+class TImageDirector {
+public:
+    static constexpr int MaxDepth = 8;
+    static constexpr int MaxNestedRenderings = 4096;
+    static constexpr std::int64_t MaxPixelWork = std::int64_t(1) << 30;
+
+    TImageDirector();
+    virtual ~TImageDirector();
+    TImageDirector(const TImageDirector &) = delete;
+    TImageDirector &operator=(const TImageDirector &) = delete;
+
+    void SetBaseDir(const QString &folder) { DirInf.BaseDir = folder; }
+    QString GetBaseDir() const { return DirInf.BaseDir; }
+    void SetExeDir(const QString &folder) { DirInf.ExeDir = folder; }
+    QString GetExeDir() const { return DirInf.ExeDir; }
+    QString GetSettingsPath() const { return DirInf.SettingsPath; }
+
+    // Loads any supported file into `bitmap` by its extension. `depth` is the caller's nesting depth
+    // (0 for a file a window shows). False for a missing file, an unknown extension, a sound, too
+    // deep a nesting or a file that cannot be read; `error` then says why when it is known.
+    bool LoadFile(const QString &path, TBitmap &bitmap, int depth, QString *error = nullptr);
+
+    // Renders a settings file into `bitmap`; called by LoadFile with depth + 1. On failure the
+    // bitmap keeps what was drawn until then.
+    bool RenderComposition(const QString &path, TBitmap &bitmap, int depth);
+
+    // The four replaceable operations, in the order the editor's subclass knows them.
+    // Takes a picture of the live scene as a capture document describes it.
+    virtual bool LoadCapture(const QString &path, TBitmap &bitmap, int depth);
+    // Decodes a JPEG file (the renderer's floating-point inverse DCT).
+    virtual bool LoadJpeg(const QString &path, TBitmap &bitmap);
+    // Plays an animation step on the host; returns at once without one.
+    virtual void Animate(const TBitmap &picture, const TAnimeStep &step);
+    // Draws one frame on the host.
+    virtual void PaintFrame(const TBitmap &picture, const TAnimeStep &step);
+
+    // Draws a tagged-text or plain-text document.
+    bool LoadText(const QString &path, TBitmap &bitmap);
+
+    // Waits `wait` milliseconds, or for a click; false when the user stops playback.
+    bool Pause(std::int32_t wait, bool untilClick, const QString &cursorName);
+    void InitHost();
+    void ResetAnimation();
+    void RestoreUnderFrame();
+
+    // Sound cells are played (true at creation; the editor's subclass clears it).
+    bool PlaySounds = true;
+    bool HostActive = false;
+    bool HostReady = false;
+    std::uint8_t LastFrameMode = 0;
+    QPoint LastFramePos;
+
+    // Work limits of one top-level call (see the class comment); lower ones serve tests and fuzzing.
+    int RenderingLimit = MaxNestedRenderings;
+    std::int64_t PixelWorkLimit = MaxPixelWork;
+
+    // Sets up a host directly (the composer's animation preview); nullptr removes it.
+    void SetHost(IAnimationHost *host, IEventPump *pump);
+
+protected:
+    // The outcome of loading one file inside a rendering: a damaged picture ends the rendering,
+    // anything else that fails only leaves the cell unloaded.
+    enum class TLoad { Loaded, NotLoaded, Damaged };
+    TLoad LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error);
+
+    std::unique_ptr<TCacheBox> Cache;
+    TDirInf DirInf;
+    std::unique_ptr<TBitmap> UnderFrame;
+    std::unique_ptr<TBitmap> ScreenCopy;
+    TPaintInf FPaint;
+    TADCanvas FCanvas;
+    IAnimationHost *FHost = nullptr;
+    IEventPump *FPump = nullptr;
+
+private:
+    // Counts the calls in progress, so that the first one resets the work counters.
+    struct TCallScope {
+        explicit TCallScope(TImageDirector &director);
+        ~TCallScope();
+        TImageDirector &Director;
+    };
+    bool RenderSections(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth);
+    bool DrawBackground(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth);
+    bool DrawCell(const TIniDocument &doc, const QString &section, const QString &path, TBitmap &bitmap, TBitmap &work,
+                  int depth);
+    void WaitOnlyStep(const TIniDocument &doc, const QString &section);
+    void ApplyWholePictureEffects(const TIniDocument &doc, TBitmap &bitmap);
+    TAnimeStep BuildStep(const TIniDocument &doc, const QString &section, const TBitmap &picture, QPoint position,
+                         bool isInit) const;
+    bool Budget(std::int64_t pixels);
+
+    // Work counters of the current top-level call.
+    int FActiveCalls = 0;
+    int FRenderings = 0;
+    std::int64_t FPixelWork = 0;
+};

@@ -1,0 +1,379 @@
+// The rendering of a settings file: background, then each cell through its fixed pipeline, then
+// the effects on the whole picture. The order of every step is part of the file format: clipping
+// first, size defaults after clipping, effects in their order, the transparent colour taken before
+// the turn and the scaling, the line mask after scaling.
+
+#include "engine/ImageDirector.h"
+
+#include "effects/ABitmap.h"
+#include "effects/Effects.h"
+#include "engine/SettingsKeys.h"
+#include "platform/IniDocument.h"
+#include "platform/LatinText.h"
+#include "platform/LogicalPath.h"
+#include "platform/Raster.h"
+#include "text/TagText.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+namespace Key = SettingsKey;
+
+const QString kInit = QStringLiteral("init");
+
+// Reading helpers over the in-memory document, with the renderer's defaults given at each call.
+struct TSectionReader {
+    const TIniDocument &Doc;
+    QString Section;
+
+    int Int(QStringView key, int def) const { return Doc.ReadInteger(Section, key.toString(), def); }
+    bool Bool(QStringView key, bool def) const { return Doc.ReadBool(Section, key.toString(), def); }
+    QString Str(QStringView key, const QString &def = QString()) const
+    {
+        return Doc.ReadString(Section, key.toString(), def);
+    }
+    bool Has(QStringView key) const { return Doc.ValueExists(Section, key.toString()); }
+    // Present and not empty: the test the animation targets use.
+    bool HasValue(QStringView key) const { return !Str(key).isEmpty(); }
+    QList<std::int32_t> List(QStringView key, int count, int def) const
+    {
+        return TTagText::ParseNumberList(Str(key), count, def);
+    }
+    TColorRef Color(QStringView key) const
+    {
+        // A colour text that cannot be read gives -1, which fills white.
+        return TTagText::ParseColor(Str(key, QStringLiteral("0")), -1);
+    }
+};
+
+bool IsUsableSize(std::int64_t width, std::int64_t height)
+{
+    return width >= 0 && height >= 0 && width <= TBitmap::kMaxSide && height <= TBitmap::kMaxSide;
+}
+
+// right/bottom from a position and a size without overflowing 32 bits.
+int FarEdge(int start, int size)
+{
+    const std::int64_t edge = std::int64_t(start) + size;
+    return int(std::clamp<std::int64_t>(edge, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int SaturatedAdd(int a, int b)
+{
+    return FarEdge(a, b);
+}
+
+void ApplyFilter(TBitmap &bitmap, int filter)
+{
+    if (filter >= 1 && filter <= 6)
+        EffectCustom(bitmap, filter);
+    else if (filter == 7)
+        EffectMonochrome(bitmap);
+    else if (filter == 8)
+        EffectSpread(bitmap);
+    else if (filter == 9)
+        EffectNega(bitmap);
+    else if (filter == 10)
+        EffectEmboss(bitmap);
+}
+
+void ApplyNoise(TBitmap &bitmap, int noise, int noisePoint)
+{
+    switch (noise) {
+    case 1:
+        EffectLights(bitmap, noisePoint);
+        break;
+    case 2:
+        EffectMono(bitmap, static_cast<std::int16_t>(noisePoint));
+        break;
+    case 3:
+        EffectNoise(bitmap, static_cast<std::int16_t>(noisePoint), 1);
+        break;
+    case 4:
+        EffectNoise(bitmap, static_cast<std::int16_t>(noisePoint), 2);
+        break;
+    case 5:
+        EffectMosaic(bitmap, noisePoint);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool TImageDirector::RenderSections(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth)
+{
+    QStringList names = doc.Sections();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (SameTextLatin(names[i], kInit)) {
+            names.removeAt(i);
+            break;
+        }
+    }
+    const TSectionReader init{doc, kInit};
+    const int dirDepth = init.Int(Key::DirDepth, 0);
+    if (depth == 1 && dirDepth > 0)
+        DirInf.BaseDir = TLogicalPath::RaiseDir(DirInf.BaseDir, dirDepth);
+
+    if (!DrawBackground(doc, path, bitmap, depth))
+        return false;
+
+    TBitmap work;
+    for (const QString &name : names) {
+        if (!DrawCell(doc, name, path, bitmap, work, depth))
+            return false;
+    }
+    ApplyWholePictureEffects(doc, bitmap);
+
+    if (init.Int(Key::Animation, 0) > 0) {
+        bitmap.SetTransparent(init.Bool(Key::Transparent, false));
+        if (bitmap.Transparent())
+            bitmap.SetTransparentColor(bitmap.Pixel(0, 0));
+        const QList<std::int32_t> position = init.List(Key::Position, 2, 0);
+        Animate(bitmap, BuildStep(doc, kInit, bitmap, QPoint(position[0], position[1]), true));
+    }
+    return true;
+}
+
+// False ends the rendering (a damaged background picture, or a size that cannot be made).
+bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth)
+{
+    const TSectionReader init{doc, kInit};
+    bool loaded = false;
+    const int loadCache = init.Int(Key::LoadCache, 0);
+    if (loadCache >= 1 && Cache)
+        loaded = Cache->Load(bitmap, loadCache);
+    bitmap.SetTransparent(false);
+
+    const QString fileName = init.Str(Key::FileName);
+    if (!loaded && init.Has(Key::FileName) && !fileName.isEmpty()) {
+        DirInf.FileName = fileName;
+        DirInf.DirType = static_cast<std::int8_t>(init.Int(Key::DirType, 1));
+        const QString resolved = TTagText::ResolvePath(DirInf);
+        if (resolved != path) {
+            const TLoad result = LoadInto(resolved, bitmap, depth, nullptr);
+            if (result == TLoad::Damaged)
+                return false;
+            loaded = result == TLoad::Loaded;
+        }
+    }
+
+    if (loaded) {
+        const int backWidth = init.Int(Key::BackWidth, -1);
+        const int backHeight = init.Int(Key::BackHeight, -1);
+        const int width = backWidth == -1 ? bitmap.Width() : backWidth;
+        const int height = backHeight == -1 ? bitmap.Height() : backHeight;
+        if (IsUsableSize(width, height) && Budget(std::int64_t(width) * height)) {
+            const QList<std::int32_t> clip = init.List(Key::Clip, 4, -1);
+            if (clip[0] >= 0 && clip[1] >= 0 && clip[2] > 0 && clip[3] > 0)
+                ClipBitmap(bitmap, clip[0], clip[1], clip[2], clip[3]);
+            if (bitmap.Width() != width || bitmap.Height() != height)
+                ResizeBitmap(bitmap, width, height, init.Bool(Key::Smooth, false));
+            return true;
+        }
+        // A size that cannot be made: the background counts as not loaded.
+    }
+
+    const int width = init.Int(Key::BackWidth, 632);
+    const int height = init.Int(Key::BackHeight, 420);
+    if (!IsUsableSize(width, height) || !Budget(std::int64_t(width) * height))
+        return false;
+    bitmap.SetSize(width, height);
+    FillColor(bitmap, init.Color(Key::BackColor));
+    return true;
+}
+
+// False ends the rendering (a damaged picture).
+bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, const QString &path, TBitmap &bitmap,
+                              TBitmap &work, int depth)
+{
+    const TSectionReader cell{doc, section};
+    bool loaded = false;
+    const int loadCache = cell.Int(Key::LoadCache, 0);
+    if (loadCache >= 1 && Cache)
+        loaded = Cache->Load(work, loadCache);
+
+    if (!loaded) {
+        DirInf.SettingsPath = path; // a nested rendering has changed it
+        DirInf.FileName = cell.Str(Key::FileName);
+        if (!DirInf.FileName.isEmpty()) {
+            DirInf.DirType = static_cast<std::int8_t>(cell.Int(Key::DirType, 1));
+            const QString resolved = TTagText::ResolvePath(DirInf);
+            if (resolved != path) {
+                const TLoad result = LoadInto(resolved, work, depth, nullptr);
+                if (result == TLoad::Damaged)
+                    return false;
+                loaded = result == TLoad::Loaded;
+            }
+        }
+    }
+    if (!loaded) {
+        const int width = cell.Int(Key::Width, -1);
+        const int height = cell.Int(Key::Height, -1);
+        if (width >= 0 && height >= 0 && IsUsableSize(width, height) && Budget(std::int64_t(width) * height)) {
+            work.SetSize(width, height);
+            FillColor(work, cell.Color(Key::Color));
+            loaded = true;
+        }
+    }
+    if (!loaded) {
+        WaitOnlyStep(doc, section);
+        return true;
+    }
+    if (!Budget(work.PixelCount()))
+        return true;
+
+    work.SetTransparent(cell.Bool(Key::Transparent, true));
+    const QList<std::int32_t> clip = cell.List(Key::Clip, 4, -1);
+    if (clip[0] >= 0 && clip[1] >= 0 && clip[2] > 0 && clip[3] > 0)
+        ClipBitmap(work, clip[0], clip[1], FarEdge(clip[0], clip[2]), FarEdge(clip[1], clip[3]));
+    const QList<std::int32_t> position = cell.List(Key::Position, 2, 0);
+    // -1, the key's default, stands for the picture's own size after clipping.
+    int width = cell.Int(Key::Width, -1);
+    int height = cell.Int(Key::Height, -1);
+    if (width == -1)
+        width = work.Width();
+    if (height == -1)
+        height = work.Height();
+
+    const int colorExchange = cell.Int(Key::ColorExchange, -1);
+    if (colorExchange > 0)
+        ShiftRGB(work, colorExchange);
+    ApplyFilter(work, cell.Int(Key::Filter, -1));
+    const int colorMap = cell.Int(Key::ColorMap, -1);
+    if (colorMap >= 0)
+        EffectColorMap(work, colorMap);
+    if (cell.Bool(Key::Flip, false))
+        EffectFlip(work);
+    if (cell.Bool(Key::Mirror, false))
+        EffectMirror(work);
+    const int noise = cell.Int(Key::Noise, -1);
+    if (noise > 0)
+        ApplyNoise(work, noise, cell.Int(Key::NoisePoint, 0));
+    work.SetTransparentColor(work.Pixel(0, 0));
+    const int turn = cell.Int(Key::Turn, 0);
+    if (turn == 1 || turn == 2) {
+        if (turn == 1)
+            EffectTurn90(work);
+        else
+            EffectTurn270(work);
+        std::swap(width, height);
+    }
+    if (work.Width() != width || work.Height() != height) {
+        // A size that cannot be made: the cell counts as not loaded.
+        if (!IsUsableSize(width, height) || !Budget(std::int64_t(width) * height)) {
+            WaitOnlyStep(doc, section);
+            return true;
+        }
+        ResizeBitmap(work, width, height, cell.Bool(Key::Smooth, false));
+    }
+    const int mask = cell.Int(Key::Mask, 0);
+    if (mask > 0)
+        EffectMask(work, mask);
+    const int saveCache = cell.Int(Key::SaveCache, 0);
+    if (saveCache > 0) {
+        if (!Cache)
+            Cache = std::make_unique<TCacheBox>();
+        Cache->Store(work, saveCache);
+    }
+
+    const int animation = cell.Int(Key::Animation, 0);
+    const int paintMode = cell.Int(Key::PaintMode, 0);
+    const int alpha = cell.Int(Key::Alpha, 0);
+    if (animation > 0)
+        Animate(work, BuildStep(doc, section, work, QPoint(position[0], position[1]), false));
+
+    if (cell.Bool(Key::Visible, true)) {
+        FPaint.Alpha = alpha;
+        FPaint.X = position[0];
+        FPaint.Y = position[1];
+        FPaint.Width = work.Width();
+        FPaint.Height = work.Height();
+        FPaint.Clipped = false;
+        FPaint.PaintMode = static_cast<std::uint8_t>(paintMode);
+        FCanvas.SetTarget(&bitmap);
+        FCanvas.Paint(work, FPaint);
+        FCanvas.SetTarget(nullptr);
+    }
+    return true;
+}
+
+void TImageDirector::WaitOnlyStep(const TIniDocument &doc, const QString &section)
+{
+    const TSectionReader cell{doc, section};
+    if (cell.Int(Key::Animation, 0) != 4)
+        return;
+    const int wait = cell.Int(Key::Wait, 0);
+    if (!HostReady)
+        InitHost();
+    if (HostActive)
+        HostActive = Pause(wait, wait < 0, QString());
+}
+
+void TImageDirector::ApplyWholePictureEffects(const TIniDocument &doc, TBitmap &bitmap)
+{
+    const TSectionReader init{doc, kInit};
+    ApplyFilter(bitmap, init.Int(Key::Filter, -1));
+    const int colorMap = init.Int(Key::ColorMap, -1);
+    if (colorMap > 0)
+        EffectColorMap(bitmap, colorMap);
+    const int colorExchange = init.Int(Key::ColorExchange, -1);
+    if (colorExchange > 0)
+        ShiftRGB(bitmap, colorExchange);
+    if (init.Bool(Key::Flip, false))
+        EffectFlip(bitmap);
+    if (init.Bool(Key::Mirror, false))
+        EffectMirror(bitmap);
+    const int noise = init.Int(Key::Noise, -1);
+    if (noise > 0)
+        ApplyNoise(bitmap, noise, init.Int(Key::NoisePoint, 0));
+    const int turn = init.Int(Key::Turn, 0);
+    if (turn == 1)
+        EffectTurn90(bitmap);
+    else if (turn == 2)
+        EffectTurn270(bitmap);
+    const int mask = init.Int(Key::Mask, 0);
+    if (mask > 0)
+        EffectMask(bitmap, mask);
+}
+
+TAnimeStep TImageDirector::BuildStep(const TIniDocument &doc, const QString &section, const TBitmap &picture,
+                                     QPoint position, bool isInit) const
+{
+    const TSectionReader reader{doc, section};
+    TAnimeStep step;
+    step.Wait = reader.Int(Key::Wait, 0);
+    step.UntilClick = step.Wait == -1;
+    if (reader.HasValue(Key::AnimeClip)) {
+        const QList<std::int32_t> clip = reader.List(Key::AnimeClip, 4, -1);
+        step.ClipX = clip[0];
+        step.ClipY = clip[1];
+        step.ClipWidth = clip[2];
+        step.ClipHeight = clip[3];
+        step.ClipValid = clip[0] >= 0 && clip[1] >= 0 && clip[2] > 0 && clip[3] > 0;
+    } else {
+        step.ClipX = step.ClipY = step.ClipWidth = step.ClipHeight = -1;
+    }
+    step.Width = picture.Width();
+    step.Height = picture.Height();
+    QPoint target = position;
+    if (reader.HasValue(Key::AnimeMove)) {
+        const QList<std::int32_t> move = reader.List(Key::AnimeMove, 2, 0);
+        target = QPoint(SaturatedAdd(LastFramePos.x(), move[0]), SaturatedAdd(LastFramePos.y(), move[1]));
+    } else if (reader.HasValue(Key::AnimePosition)) {
+        const QList<std::int32_t> absolute = reader.List(Key::AnimePosition, 2, 0);
+        target = QPoint(absolute[0], absolute[1]);
+    }
+    if (isInit)
+        target = QPoint(std::clamp(target.x(), -2000, 2000), std::clamp(target.y(), -2000, 2000));
+    step.X = target.x();
+    step.Y = target.y();
+    step.Speed = reader.Int(Key::AnimeSpeed, 0);
+    step.PaintMode = reader.Int(Key::PaintMode, 0);
+    step.Alpha = static_cast<std::uint8_t>(reader.Int(Key::Alpha, 0));
+    step.Animation = reader.Int(Key::Animation, 0);
+    return step;
+}
