@@ -233,3 +233,25 @@ TEST_F(Renderer, WholePictureEffectsComeLast)
             black += Rgb(out, x, y) == 0;
     EXPECT_EQ(black, 4);
 }
+
+TEST_F(Renderer, WithoutAHostCapturesGiveNoPictureAndAnimationIsSkipped)
+{
+    // A capture document sizes the picture by its clip rule, then fails: there is no live scene.
+    const QString shot = Folder.WriteText(QStringLiteral("s.shot"), U("[shot:init]\r\nclip=100,50\r\n"));
+    TBitmap captured;
+    EXPECT_FALSE(Director.LoadFile(shot, captured, 0));
+    EXPECT_EQ(captured.Width(), 532);
+    EXPECT_EQ(captured.Height(), 370);
+    EXPECT_TRUE(Director.HostReady);
+    EXPECT_FALSE(Director.HostActive);
+
+    // As a cell it is not loaded; animated cells and wait steps draw as usual and never wait.
+    Folder.WriteBmp(QStringLiteral("p.bmp"), 2, 2, 0x00FF00, 0x00FF00);
+    TBitmap out = RenderText("[init]\r\nbackwidth=10\r\nbackheight=10\r\nanimation=1\r\nwait=-1\r\n"
+                             "[cap]\r\nfilename=s.shot\r\n"
+                             "[moving]\r\nfilename=p.bmp\r\nanimation=2\r\nanimespeed=3\r\nanimemove=50,50\r\n"
+                             "wait=-1\r\ntransparent=0\r\nposition=1,1\r\n"
+                             "[pause]\r\nanimation=4\r\nwait=-1\r\n");
+    EXPECT_EQ(Rgb(out, 2, 2), 0x00FF00u);
+    EXPECT_EQ(Rgb(out, 0, 0), 0x000000u);
+}

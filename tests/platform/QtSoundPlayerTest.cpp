@@ -9,13 +9,23 @@
 
 namespace {
 
+QByteArray LittleEndian(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// 8-bit mono PCM at 8 kHz: a 44-byte header, then 800 samples of silence.
 QByteArray SilentWave()
 {
-    // 44-byte header of 8-bit mono PCM at 8 kHz, then 800 samples of silence.
-    QByteArray wav("RIFF\x44\x03\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00\x40\x1f\x00\x00"
-                   "\x01\x00\x08\x00data\x20\x03\x00\x00",
-                   44);
-    wav.append(800, char(0x80));
+    const int samples = 800;
+    QByteArray wav = QByteArrayLiteral("RIFF") + LittleEndian(36 + samples, 4) + QByteArrayLiteral("WAVEfmt ") +
+                     LittleEndian(16, 4) + LittleEndian(1, 2) + LittleEndian(1, 2) + LittleEndian(8000, 4) +
+                     LittleEndian(8000, 4) + LittleEndian(1, 2) + LittleEndian(8, 2) + QByteArrayLiteral("data") +
+                     LittleEndian(samples, 4);
+    wav.append(samples, char(0x80));
     return wav;
 }
 
