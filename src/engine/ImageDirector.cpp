@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include "platform/JpegCodec.h"
 
@@ -77,21 +78,18 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
         return TLoad::NotLoaded;
     }
     const QString ext = LowerLatin(TLogicalPath::ExtractFileExt(path));
-    if (ext == u".bmp") {
-        const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, error, qint64(1) << 31);
-        if (!bytes)
-            return TLoad::NotLoaded;
-        if (BmpDeclaresOversize(*bytes)) {
-            if (error)
-                *error = QStringLiteral("picture too large");
-            return TLoad::NotLoaded;
+    if (ext == u".bmp" || ext == u".jpg" || ext == u".jpeg") {
+        // A file named by several cells of one rendering is decoded once.
+        if (const TBitmap *decoded = FPictures.Find(path)) {
+            bitmap.ReplaceImage(TBitmap(*decoded));
+            return TLoad::Loaded;
         }
-        if (!TBmpCodec::Decode(*bytes, bitmap, error))
-            return TLoad::Damaged;
-        return TLoad::Loaded;
+        const TLoad result =
+            ext == u".bmp" ? LoadBmp(path, bitmap, error) : (LoadJpeg(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded);
+        if (result == TLoad::Loaded)
+            FPictures.Keep(path, bitmap);
+        return result;
     }
-    if (ext == u".jpg" || ext == u".jpeg")
-        return LoadJpeg(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded;
     if (ext == u".txt" || ext == u".scrb")
         return LoadText(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded;
     if (ext == u".lyr1") {
@@ -113,6 +111,19 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
     if (error)
         *error = QStringLiteral("unknown kind of file");
     return TLoad::NotLoaded;
+}
+
+TImageDirector::TLoad TImageDirector::LoadBmp(const QString &path, TBitmap &bitmap, QString *error)
+{
+    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, error, qint64(1) << 31);
+    if (!bytes)
+        return TLoad::NotLoaded;
+    if (BmpDeclaresOversize(*bytes)) {
+        if (error)
+            *error = QStringLiteral("picture too large");
+        return TLoad::NotLoaded;
+    }
+    return TBmpCodec::Decode(*bytes, bitmap, error) ? TLoad::Loaded : TLoad::Damaged;
 }
 
 bool TImageDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
@@ -148,7 +159,36 @@ TImageDirector::TCallScope::TCallScope(TImageDirector &director) : Director(dire
 
 TImageDirector::TCallScope::~TCallScope()
 {
-    --Director.FActiveCalls;
+    if (--Director.FActiveCalls == 0)
+        Director.FPictures.Clear();
+}
+
+const TBitmap *TImageDirector::TPictureMemo::Find(const QString &path) const
+{
+    const auto it = FEntries.find(path);
+    if (it == FEntries.end())
+        return nullptr;
+    // A file changed since it was decoded is decoded again.
+    const QFileInfo info(TFileSystem::NativePath(path));
+    if (info.size() != it->second.Size || info.lastModified() != it->second.Modified)
+        return nullptr;
+    return &it->second.Picture;
+}
+
+void TImageDirector::TPictureMemo::Keep(const QString &path, const TBitmap &picture)
+{
+    if (FPixels + picture.PixelCount() > MaxPixels)
+        return;
+    const QFileInfo info(TFileSystem::NativePath(path));
+    TEntry &entry = FEntries[path];
+    FPixels += picture.PixelCount() - entry.Picture.PixelCount();
+    entry = {TBitmap(picture), info.size(), info.lastModified()};
+}
+
+void TImageDirector::TPictureMemo::Clear()
+{
+    FEntries.clear();
+    FPixels = 0;
 }
 
 bool TImageDirector::Budget(std::int64_t pixels)

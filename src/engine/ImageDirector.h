@@ -18,10 +18,12 @@
 #include "platform/Bitmap.h"
 #include "text/DirInf.h"
 
+#include <QDateTime>
 #include <QPoint>
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class IAnimationHost;
@@ -92,6 +94,7 @@ protected:
     // anything else that fails only leaves the cell unloaded.
     enum class TLoad { Loaded, NotLoaded, Damaged };
     TLoad LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error);
+    TLoad LoadBmp(const QString &path, TBitmap &bitmap, QString *error);
 
     std::unique_ptr<TCacheBox> Cache;
     TDirInf DirInf;
@@ -118,6 +121,26 @@ private:
     TAnimeStep BuildStep(const TIniDocument &doc, const QString &section, const TBitmap &picture, QPoint position,
                          bool isInit) const;
     bool Budget(std::int64_t pixels);
+
+    // Pictures decoded during the current top-level call, by path, so that a file named by many
+    // cells is read and decoded once. Cleared when the call ends.
+    class TPictureMemo {
+    public:
+        static constexpr std::int64_t MaxPixels = std::int64_t(64) << 20;
+        const TBitmap *Find(const QString &path) const;
+        void Keep(const QString &path, const TBitmap &picture);
+        void Clear();
+
+    private:
+        struct TEntry {
+            TBitmap Picture;
+            qint64 Size = 0;
+            QDateTime Modified;
+        };
+        std::map<QString, TEntry> FEntries;
+        std::int64_t FPixels = 0;
+    };
+    TPictureMemo FPictures;
 
     // Work counters of the current top-level call.
     int FActiveCalls = 0;
