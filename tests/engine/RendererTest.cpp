@@ -255,3 +255,18 @@ TEST_F(Renderer, WithoutAHostCapturesGiveNoPictureAndAnimationIsSkipped)
     EXPECT_EQ(Rgb(out, 2, 2), 0x00FF00u);
     EXPECT_EQ(Rgb(out, 0, 0), 0x000000u);
 }
+
+TEST_F(Renderer, APictureChangedBetweenRenderingsIsReadAgain)
+{
+    Folder.WriteBmp(QStringLiteral("p.bmp"), 2, 2, 0x0000FF, 0x0000FF);
+    const char *text = "[init]\r\nbackwidth=4\r\nbackheight=2\r\n"
+                       "[a]\r\nfilename=p.bmp\r\ntransparent=0\r\n"
+                       "[b]\r\nfilename=p.bmp\r\ntransparent=0\r\nposition=2,0\r\n";
+    TBitmap first = RenderText(text);
+    EXPECT_EQ(Rgb(first, 0, 0), 0x0000FFu);
+    EXPECT_EQ(Rgb(first, 3, 1), 0x0000FFu);
+    Folder.WriteBmp(QStringLiteral("p.bmp"), 2, 2, 0xFF0000, 0xFF0000);
+    TBitmap second = RenderText(text);
+    EXPECT_EQ(Rgb(second, 0, 0), 0xFF0000u);
+    EXPECT_EQ(Rgb(second, 3, 1), 0xFF0000u);
+}
