@@ -30,9 +30,9 @@ struct TReader {
     const TIniDocument &Doc;
     const QString &Section;
 
-    int Int(QStringView key, int def) const { return Doc.ReadInteger(Section, key.toString(), def); }
-    bool Bool(QStringView key, bool def) const { return Doc.ReadBool(Section, key.toString(), def); }
-    QString Str(QStringView key, const QString &def) const { return Doc.ReadString(Section, key.toString(), def); }
+    int Int(QStringView key, int def) const { return Doc.ReadInteger(Section, key, def); }
+    bool Bool(QStringView key, bool def) const { return Doc.ReadBool(Section, key, def); }
+    QString Str(QStringView key, const QString &def) const { return Doc.ReadString(Section, key, def); }
 };
 
 // The effect fields and the clip, which [init] and the cells read alike.
@@ -218,7 +218,7 @@ QString TEDDirector::ResolveBaseDir(const QString &settingsFile)
     TIniDocument doc;
     if (!doc.Load(settingsFile))
         return folder;
-    return TLogicalPath::RaiseDir(folder, doc.ReadInteger(kInit, Key::DirDepth.toString(), 0));
+    return TLogicalPath::RaiseDir(folder, doc.ReadInteger(kInit, Key::DirDepth, 0));
 }
 
 QString TEDDirector::ReadComment(const QString &settingsFile)
@@ -226,7 +226,7 @@ QString TEDDirector::ReadComment(const QString &settingsFile)
     TIniDocument doc;
     if (!TFileSystem::FileExists(settingsFile) || !doc.Load(settingsFile))
         return QString();
-    return doc.ReadString(kInit, Key::Comment.toString(), QString());
+    return doc.ReadString(kInit, Key::Comment, QString());
 }
 
 int TEDDirector::SettingsDepth(const QString &folder, const QString &scenarioDir)

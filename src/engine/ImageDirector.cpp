@@ -166,23 +166,15 @@ TImageDirector::TCallScope::~TCallScope()
 const TBitmap *TImageDirector::TPictureMemo::Find(const QString &path) const
 {
     const auto it = FEntries.find(path);
-    if (it == FEntries.end())
-        return nullptr;
-    // A file changed since it was decoded is decoded again.
-    const QFileInfo info(TFileSystem::NativePath(path));
-    if (info.size() != it->second.Size || info.lastModified() != it->second.Modified)
-        return nullptr;
-    return &it->second.Picture;
+    return it == FEntries.end() ? nullptr : &it->second;
 }
 
 void TImageDirector::TPictureMemo::Keep(const QString &path, const TBitmap &picture)
 {
-    if (FPixels + picture.PixelCount() > MaxPixels)
+    if (FPixels + picture.PixelCount() > MaxPixels || FEntries.count(path))
         return;
-    const QFileInfo info(TFileSystem::NativePath(path));
-    TEntry &entry = FEntries[path];
-    FPixels += picture.PixelCount() - entry.Picture.PixelCount();
-    entry = {TBitmap(picture), info.size(), info.lastModified()};
+    FPixels += picture.PixelCount();
+    FEntries.emplace(path, TBitmap(picture));
 }
 
 void TImageDirector::TPictureMemo::Clear()

@@ -18,7 +18,6 @@
 #include "platform/Bitmap.h"
 #include "text/DirInf.h"
 
-#include <QDateTime>
 #include <QPoint>
 #include <QString>
 
@@ -123,7 +122,8 @@ private:
     bool Budget(std::int64_t pixels);
 
     // Pictures decoded during the current top-level call, by path, so that a file named by many
-    // cells is read and decoded once. Cleared when the call ends.
+    // cells is read and decoded once. Cleared when the call ends, so a file changed between two
+    // renderings is read again.
     class TPictureMemo {
     public:
         static constexpr std::int64_t MaxPixels = std::int64_t(64) << 20;
@@ -132,12 +132,7 @@ private:
         void Clear();
 
     private:
-        struct TEntry {
-            TBitmap Picture;
-            qint64 Size = 0;
-            QDateTime Modified;
-        };
-        std::map<QString, TEntry> FEntries;
+        std::map<QString, TBitmap> FEntries;
         std::int64_t FPixels = 0;
     };
     TPictureMemo FPictures;

@@ -28,13 +28,10 @@ struct TSectionReader {
     const TIniDocument &Doc;
     QString Section;
 
-    int Int(QStringView key, int def) const { return Doc.ReadInteger(Section, key.toString(), def); }
-    bool Bool(QStringView key, bool def) const { return Doc.ReadBool(Section, key.toString(), def); }
-    QString Str(QStringView key, const QString &def = QString()) const
-    {
-        return Doc.ReadString(Section, key.toString(), def);
-    }
-    bool Has(QStringView key) const { return Doc.ValueExists(Section, key.toString()); }
+    int Int(QStringView key, int def) const { return Doc.ReadInteger(Section, key, def); }
+    bool Bool(QStringView key, bool def) const { return Doc.ReadBool(Section, key, def); }
+    QString Str(QStringView key, const QString &def = QString()) const { return Doc.ReadString(Section, key, def); }
+    bool Has(QStringView key) const { return Doc.ValueExists(Section, key); }
     // Present and not empty: the test the animation targets use.
     bool HasValue(QStringView key) const { return !Str(key).isEmpty(); }
     QList<std::int32_t> List(QStringView key, int count, int def) const

@@ -124,29 +124,29 @@ QByteArray TIniDocument::ToBytes() const
     return JoinLines(ToLines());
 }
 
-const TIniDocument::TSection *TIniDocument::FindSection(const QString &section) const
+const TIniDocument::TSection *TIniDocument::FindSection(QStringView section) const
 {
     const auto it = FFirstSection.constFind(LowerLatin(section));
     return it == FFirstSection.constEnd() ? nullptr : &FSections[size_t(*it)];
 }
 
-TIniDocument::TSection *TIniDocument::FindSection(const QString &section)
+TIniDocument::TSection *TIniDocument::FindSection(QStringView section)
 {
     return const_cast<TSection *>(std::as_const(*this).FindSection(section));
 }
 
-qsizetype TIniDocument::FindKey(const TSection &section, const QString &key)
+qsizetype TIniDocument::FindKey(const TSection &section, QStringView key)
 {
-    const QString folded = LowerLatin(key);
+    // Folded names are lower case already, so comparing folds only the key, without a copy.
     for (qsizetype i = 1; i < section.Lines.size(); ++i) {
         const TIniLine &line = section.Lines[i];
-        if (line.IsKey() && line.FoldedName == folded)
+        if (line.IsKey() && SameTextLatin(line.FoldedName, key))
             return i;
     }
     return -1;
 }
 
-const TIniLine *TIniDocument::FindValue(const QString &section, const QString &key) const
+const TIniLine *TIniDocument::FindValue(QStringView section, QStringView key) const
 {
     const TSection *s = FindSection(section);
     if (!s)
@@ -196,23 +196,23 @@ QStringList TIniDocument::Keys(const QString &section) const
     return names;
 }
 
-bool TIniDocument::SectionExists(const QString &section) const
+bool TIniDocument::SectionExists(QStringView section) const
 {
     return FindSection(section) != nullptr;
 }
 
-bool TIniDocument::ValueExists(const QString &section, const QString &key) const
+bool TIniDocument::ValueExists(QStringView section, QStringView key) const
 {
     return FindValue(section, key) != nullptr;
 }
 
-QString TIniDocument::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
+QString TIniDocument::ReadString(QStringView section, QStringView key, const QString &defaultValue) const
 {
     const TIniLine *line = FindValue(section, key);
     return line ? line->Value : defaultValue;
 }
 
-int TIniDocument::ReadInteger(const QString &section, const QString &key, int defaultValue) const
+int TIniDocument::ReadInteger(QStringView section, QStringView key, int defaultValue) const
 {
     const TIniLine *line = FindValue(section, key);
     if (!line)
@@ -220,7 +220,7 @@ int TIniDocument::ReadInteger(const QString &section, const QString &key, int de
     return ParseIniInteger(line->Value).value_or(defaultValue);
 }
 
-bool TIniDocument::ReadBool(const QString &section, const QString &key, bool defaultValue) const
+bool TIniDocument::ReadBool(QStringView section, QStringView key, bool defaultValue) const
 {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }

@@ -42,14 +42,14 @@ public:
     QStringList Sections() const;
     // Key names of a section in file order, each once, spelled as at its first occurrence.
     QStringList Keys(const QString &section) const;
-    bool SectionExists(const QString &section) const;
-    bool ValueExists(const QString &section, const QString &key) const;
+    bool SectionExists(QStringView section) const;
+    bool ValueExists(QStringView section, QStringView key) const;
 
     // A present key with an empty value reads as "", a missing one as `defaultValue`.
-    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+    QString ReadString(QStringView section, QStringView key, const QString &defaultValue) const;
     // `defaultValue` when the key is missing or its value is not an integer (see ParseIniInteger).
-    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
-    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+    int ReadInteger(QStringView section, QStringView key, int defaultValue) const;
+    bool ReadBool(QStringView section, QStringView key, bool defaultValue) const;
 
     // False, with `error` set and the document unchanged, when a name or the value cannot be
     // encoded in CP932 or would not read back as written (a line break anywhere; a key that is
@@ -72,10 +72,10 @@ private:
         QList<TIniLine> Lines; // Lines[0] is the header
     };
 
-    const TSection *FindSection(const QString &section) const;
-    TSection *FindSection(const QString &section);
-    static qsizetype FindKey(const TSection &section, const QString &key);
-    const TIniLine *FindValue(const QString &section, const QString &key) const;
+    const TSection *FindSection(QStringView section) const;
+    TSection *FindSection(QStringView section);
+    static qsizetype FindKey(const TSection &section, QStringView key);
+    const TIniLine *FindValue(QStringView section, QStringView key) const;
     TIniLine *LastLine();
     void RebuildIndex();
     void AppendLine(const TIniLine &line);
