@@ -7,6 +7,9 @@
 #include "platform/PixelRows.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -55,6 +58,41 @@ private:
     int FLastUsed = 0;
 };
 
+// Halving, the commonest reduction, picks every second pixel: from column table entry `first` on
+// the columns run base, base + 2, base + 4, ... Returns the index where that run starts (w when
+// there is none), so the row copy can take it with shuffles instead of one load per pixel.
+int StrideTwoStart(const std::vector<std::int32_t> &columns)
+{
+    const int w = static_cast<int>(columns.size());
+    for (int first = 0; first < std::min(w, 2); ++first) {
+        bool run = w - first >= 8;
+        for (int i = first + 1; run && i < w; ++i)
+            run = columns[i] == columns[i - 1] + 2;
+        if (run)
+            return first;
+    }
+    return w;
+}
+
+// dst[i] = src[columns[i]] for a row whose columns from `start` on step by two.
+void GatherStrideTwo(const std::uint32_t *src, const std::int32_t *columns, int start, std::uint32_t *dst, int w)
+{
+    for (int i = 0; i < start; ++i)
+        dst[i] = src[columns[i]];
+    const std::uint32_t *from = src + columns[start];
+    int i = start;
+#if defined(__SSE2__)
+    // Eight source pixels give four: the even ones of two 4-pixel loads.
+    for (; i + 4 <= w; i += 4, from += 8) {
+        const __m128 a = _mm_loadu_ps(reinterpret_cast<const float *>(from));
+        const __m128 b = _mm_loadu_ps(reinterpret_cast<const float *>(from + 4));
+        _mm_storeu_ps(reinterpret_cast<float *>(dst + i), _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+#endif
+    for (; i < w; ++i, from += 2)
+        dst[i] = *from;
+}
+
 } // namespace
 
 void StretchNearest(const TBitmap &source, TBitmap &target)
@@ -68,6 +106,7 @@ void StretchNearest(const TBitmap &source, TBitmap &target)
     std::vector<std::int32_t> columns(static_cast<std::size_t>(w));
     for (int i = 0; i < w; ++i)
         columns[i] = static_cast<std::int32_t>(std::min<Int64>((i * xstep) >> 16, source.Width() - 1));
+    const int strideTwo = StrideTwoStart(columns);
     Int64 rowPosition = 1;
     int previousRow = -1;
     for (int j = 0; j < h; ++j) {
@@ -76,6 +115,8 @@ void StretchNearest(const TBitmap &source, TBitmap &target)
         std::uint32_t *dst = target.ScanLine(j);
         if (sourceRow == previousRow)
             std::memcpy(dst, target.ScanLine(j - 1), static_cast<std::size_t>(w) * 4);
+        else if (strideTwo < w)
+            GatherStrideTwo(source.ScanLine(sourceRow), columns.data(), strideTwo, dst, w);
         else
             GatherRow(source.ScanLine(sourceRow), source.Width(), columns.data(), dst, w);
         previousRow = sourceRow;

@@ -155,3 +155,35 @@ TEST(ResizeBitmapTest, KeepsTheBitmapsSettings)
 }
 
 } // namespace
+
+// Every pixel of a nearest resize is the source pixel at column (i * xstep) shr 16 of row
+// ((1 + j * ystep) shr 16), with the steps trunc(W * 65535 / w) and trunc(H * 65535 / h). Reductions
+// by two take a shuffle path of their own; widths around its eight-pixel threshold and odd
+// remainders are included.
+TEST(ResizeBitmapTest, NearestReductionsPickThePixelsOfTheFormula)
+{
+    struct Case {
+        int sw, sh, w, h;
+    };
+    for (const Case &c : {Case{16, 4, 8, 2}, Case{14, 3, 7, 3}, Case{18, 2, 9, 1}, Case{40, 6, 20, 3},
+                          Case{37, 5, 18, 2}, Case{64, 64, 32, 32}, Case{1000, 3, 500, 2}, Case{30, 2, 10, 2}}) {
+        TBitmap source(c.sw, c.sh);
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x)
+                source.ScanLine(y)[x] = std::uint32_t(y * 65536 + x);
+        TBitmap target(source);
+        ResizeBitmap(target, c.w, c.h, false);
+        ASSERT_EQ(target.Width(), c.w);
+        ASSERT_EQ(target.Height(), c.h);
+        const std::int64_t xstep = std::int64_t(double(c.sw) * 65535 / c.w);
+        const std::int64_t ystep = std::int64_t(double(c.sh) * 65535 / c.h);
+        for (int j = 0; j < c.h; ++j) {
+            const int row = int((1 + j * ystep) >> 16);
+            for (int i = 0; i < c.w; ++i) {
+                const int column = int((i * xstep) >> 16);
+                ASSERT_EQ(target.ScanLine(j)[i], std::uint32_t(row * 65536 + column))
+                    << c.sw << "->" << c.w << " at " << i << "," << j;
+            }
+        }
+    }
+}
