@@ -5,6 +5,7 @@
 #include "platform/BmpCodec.h"
 #include "platform/FileSystem.h"
 #include "platform/IniDocument.h"
+#include "platform/JpegCodec.h"
 #include "platform/LatinText.h"
 #include "platform/LogicalPath.h"
 #include "platform/SoundPlayer.h"
@@ -12,9 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-
-#include "platform/JpegCodec.h"
 
 namespace {
 
@@ -26,29 +24,6 @@ QString ProgramFolder()
     if (!QCoreApplication::instance())
         return QString();
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-}
-
-// The sides a BMP file declares, read from its header without decoding: an oversized picture is
-// refused (the cell is not loaded), while a damaged one ends the rendering.
-bool BmpDeclaresOversize(const QByteArray &file)
-{
-    if (file.size() < 26)
-        return false;
-    auto u16 = [&](int at) { return int(quint8(file[at])) | (int(quint8(file[at + 1])) << 8); };
-    auto i32 = [&](int at) { return qint32(quint32(u16(at)) | (quint32(u16(at + 2)) << 16)); };
-    const qint32 headerSize = i32(14);
-    qint64 width = 0;
-    qint64 height = 0;
-    if (headerSize == 12) {
-        width = u16(18);
-        height = u16(20);
-    } else {
-        width = i32(18);
-        height = i32(22);
-    }
-    if (height < 0)
-        height = -height;
-    return width > TBitmap::kMaxSide || height > TBitmap::kMaxSide;
 }
 
 } // namespace
@@ -118,7 +93,7 @@ TImageDirector::TLoad TImageDirector::LoadBmp(const QString &path, TBitmap &bitm
     const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, error, qint64(1) << 31);
     if (!bytes)
         return TLoad::NotLoaded;
-    if (BmpDeclaresOversize(*bytes)) {
+    if (TBmpCodec::DeclaresOversize(*bytes)) {
         if (error)
             *error = QStringLiteral("picture too large");
         return TLoad::NotLoaded;

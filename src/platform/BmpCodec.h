@@ -31,6 +31,10 @@ class TBmpCodec {
 public:
     // A whole file: the 14-byte file header ("BM", offset of the pixel data), then the bitmap.
     static bool Decode(QByteArrayView file, TBitmap &bitmap, QString *error = nullptr);
+    // True when a whole file's headers declare a side above TBitmap::kMaxSide: such a picture is
+    // refused as too large rather than as damaged.
+    static bool DeclaresOversize(QByteArrayView file);
+
     // A packed bitmap without the file header (header, masks, colour table, pixels back to back),
     // the form bitmaps take on the clipboard.
     static bool DecodeDib(QByteArrayView dib, TBitmap &bitmap, QString *error = nullptr);

@@ -129,6 +129,17 @@ bool BmpFail(QString *error, const QString &reason)
     return false;
 }
 
+bool ReadBmpDeclaredSize(QByteArrayView data, qsizetype dibStart, qint64 &width, qint64 &rows)
+{
+    THeaderFields h;
+    if (dibStart > data.size() ||
+        !ReadHeader(reinterpret_cast<const uchar *>(data.data()) + dibStart, data.size() - dibStart, h, nullptr))
+        return false;
+    width = h.Width;
+    rows = h.Height < 0 ? -h.Height : h.Height;
+    return true;
+}
+
 bool ParseBmpLayout(QByteArrayView data, qsizetype dibStart, qint64 pixelOffset, TBmpLayout &layout, QString *error)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(data.data());

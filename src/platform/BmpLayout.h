@@ -35,6 +35,9 @@ struct TBmpLayout {
 // colour table.
 bool ParseBmpLayout(QByteArrayView data, qsizetype dibStart, qint64 pixelOffset, TBmpLayout &layout, QString *error);
 
+// The width and row count the headers declare, before any check of the rest of the file.
+bool ReadBmpDeclaredSize(QByteArrayView data, qsizetype dibStart, qint64 &width, qint64 &rows);
+
 // Decodes the pixels into `bitmap`, which takes the picture's size.
 bool DecodeBmpPixels(const TBmpLayout &layout, TBitmap &bitmap, QString *error);
 

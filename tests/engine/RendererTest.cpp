@@ -270,3 +270,20 @@ TEST_F(Renderer, APictureChangedBetweenRenderingsIsReadAgain)
     EXPECT_EQ(Rgb(second, 0, 0), 0xFF0000u);
     EXPECT_EQ(Rgb(second, 3, 1), 0xFF0000u);
 }
+
+TEST_F(Renderer, AnOversizedPictureIsNotLoadedAndTheRenderingGoesOn)
+{
+    Folder.WriteBmp(QStringLiteral("good.bmp"), 2, 2, 0xFFFFFF, 0xFFFFFF);
+    // A real header whose width says 20000: refused as too large, not taken for damage.
+    QByteArray huge = TBmpCodec::Encode(TBitmap(4, 4), TBmpFormat::Bits24);
+    const quint32 width = 20000;
+    for (int i = 0; i < 4; ++i)
+        huge[18 + i] = char((width >> (8 * i)) & 0xFF);
+    Folder.WriteBytes(QStringLiteral("huge.bmp"), huge);
+    TBitmap out = RenderText("[init]\r\nbackwidth=6\r\nbackheight=2\r\n"
+                             "[huge]\r\nfilename=huge.bmp\r\nwidth=2\r\nheight=2\r\ncolor=$FF0000\r\n"
+                             "transparent=0\r\n"
+                             "[c]\r\nfilename=good.bmp\r\nposition=4,0\r\ntransparent=0\r\n");
+    EXPECT_EQ(Rgb(out, 0, 0), 0xFF0000u); // not loaded: the cell's size makes it a plain colour
+    EXPECT_EQ(Rgb(out, 5, 1), 0xFFFFFFu);
+}
