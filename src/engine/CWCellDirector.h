@@ -21,12 +21,6 @@ class IClipboardBytes;
 class TByteReader;
 class TByteWriter;
 
-// Lets go of one hold on a TImageInfo (Release), so that pasted cells are owned like any object.
-struct TReleaseImageInfo {
-    void operator()(TImageInfo *info) const { info->Release(); }
-};
-using TImageInfoPtr = std::unique_ptr<TImageInfo, TReleaseImageInfo>;
-
 // A pasted cell under its list name: its index in decimal ("0", "1", ...).
 struct TNamedCell {
     QString Name;

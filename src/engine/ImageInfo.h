@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 struct TCellLayout {
     std::int32_t X = 0;
@@ -84,3 +85,9 @@ private:
     TImageInfo() = default;
     ~TImageInfo() = default;
 };
+
+// Lets go of one hold on a TImageInfo (Release), so that pasted cells are owned like any object.
+struct TReleaseImageInfo {
+    void operator()(TImageInfo *info) const { info->Release(); }
+};
+using TImageInfoPtr = std::unique_ptr<TImageInfo, TReleaseImageInfo>;

@@ -18,18 +18,6 @@ QString DecodeLine(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 std::optional<quint32> ParseHex(QStringView digits)
 {
     if (digits.isEmpty())

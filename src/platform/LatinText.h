@@ -22,6 +22,19 @@ inline QStringView TrimBlanks(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+// The value of an ASCII hexadecimal digit, or -1.
+inline int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 inline char16_t LowerLatin(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;

@@ -8,18 +8,6 @@
 
 namespace {
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 bool IsDecimalDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
@@ -64,10 +52,21 @@ struct TNamedColor {
 };
 
 constexpr std::array<TNamedColor, 15> kColorNames{{
-    {u"red", 0x0000FF},    {u"blue", 0xFF0000},   {u"yellow", 0x00FFFF}, {u"green", 0x008000},
-    {u"white", 0xFFFFFF},  {u"maroon", 0x000080}, {u"purple", 0x800080}, {u"olive", 0x008080},
-    {u"aqua", 0xFFFF00},   {u"navy", 0x800000},   {u"teal", 0x808000},   {u"fuchsia", 0xFF00FF},
-    {u"black", 0x000000},  {u"silver", 0xC0C0C0}, {u"gray", 0x808080},
+    {u"red", 0x0000FF},
+    {u"blue", 0xFF0000},
+    {u"yellow", 0x00FFFF},
+    {u"green", 0x008000},
+    {u"white", 0xFFFFFF},
+    {u"maroon", 0x000080},
+    {u"purple", 0x800080},
+    {u"olive", 0x008080},
+    {u"aqua", 0xFFFF00},
+    {u"navy", 0x800000},
+    {u"teal", 0x808000},
+    {u"fuchsia", 0xFF00FF},
+    {u"black", 0x000000},
+    {u"silver", 0xC0C0C0},
+    {u"gray", 0x808080},
 }};
 
 } // namespace
