@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-dev test-asan bench fuzz format clean
+.PHONY: all deps build run run-letterwright test test-dev test-asan bench fuzz format clean
 
 all: build
 
@@ -16,6 +16,13 @@ build: deps
 
 run: deps
 	@scripts/run
+
+# Letterwright on the demo's letter (LETTER=path opens another document).
+LETTER ?= demo/Scenario/Sample/letter.scrb
+run-letterwright: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev -j $(JOBS) --target letterwright
+	build/dev/src/texttool/letterwright "$(LETTER)"
 
 test: test-dev test-asan
 

@@ -4,6 +4,7 @@
 // Usage: make-demo OUTPUT-FOLDER
 
 #include "DemoPictures.h"
+#include "DemoTexts.h"
 #include "SummaryWriter.h"
 
 #include "platform/Bitmap.h"
@@ -292,7 +293,11 @@ bool MakeDemo()
            WriteSettings(QStringLiteral("Scenario/Sample/effects.lyr1"), EffectsComposition()) &&
            WriteSettings(QStringLiteral("Scenario/Sample/paintmodes.lyr1"), PaintModesComposition()) &&
            WriteSettings(QStringLiteral("Scenario/Sample/clips.lyr1"), ClipsComposition()) &&
-           WriteSettings(QStringLiteral("Scenario/Sample/sub/nested.lyr1"), NestedComposition());
+           WriteSettings(QStringLiteral("Scenario/Sample/sub/nested.lyr1"), NestedComposition()) &&
+           WriteSettings(QStringLiteral("Scenario/Sample/title.scrb"), TitleDocument()) &&
+           WriteSettings(QStringLiteral("Scenario/Sample/letter.scrb"), LetterDocument()) &&
+           WriteSettings(QStringLiteral("Scenario/Sample/memo.txt"), MemoText()) &&
+           WriteSettings(QStringLiteral("Scenario/Sample/texts.lyr1"), TextsComposition());
 }
 
 } // namespace

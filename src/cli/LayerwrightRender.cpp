@@ -13,17 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include <cstdio>
 #include <memory>
-
-namespace {
-
-void Fail(const QString &text)
-{
-    std::fprintf(stderr, "layerwright-render: %s\n", text.toLocal8Bit().constData());
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -49,30 +39,13 @@ int main(int argc, char **argv)
     const QCommandLineOption editor(QStringLiteral("editor"),
                                     QStringLiteral("Load as the editor does (fast integer JPEG decoding, no sound)."));
     parser.addOptions({engineDir, baseDir, depth, editor});
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The file to render."));
-    parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The picture to write (.bmp or .png)."));
-    if (!parser.parse(QCoreApplication::arguments())) {
-        Fail(parser.errorText());
-        return ExitUsage;
-    }
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(ExitWritten);
-
-    const QStringList args = parser.positionalArguments();
-    if (args.size() != 2) {
-        Fail(QStringLiteral("expected INPUT and OUTPUT (see --help)"));
-        return ExitUsage;
-    }
+    QString input, output;
+    if (const int status = ParseInputOutput(parser, input, output); status >= 0)
+        return status;
     bool depthOk = false;
     const int depthValue = parser.value(depth).toInt(&depthOk);
     if (!depthOk || depthValue < 0) {
-        Fail(QStringLiteral("--depth takes a whole number of 0 or more"));
-        return ExitUsage;
-    }
-    const QString input = QFileInfo(args[0]).absoluteFilePath();
-    const QString output = args[1];
-    if (!IsSupportedOutput(output)) {
-        Fail(QStringLiteral("OUTPUT must end in .bmp or .png"));
+        PrintFailure(QStringLiteral("--depth takes a whole number of 0 or more"));
         return ExitUsage;
     }
 
@@ -86,13 +59,14 @@ int main(int argc, char **argv)
     TBitmap picture;
     QString reason;
     if (!director->LoadFile(input, picture, depthValue, &reason)) {
-        Fail(QStringLiteral("%1: not loaded%2")
-                 .arg(args[0], reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QStringLiteral(")")));
+        PrintFailure(QStringLiteral("%1: not loaded%2")
+                         .arg(QDir::toNativeSeparators(input),
+                              reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QStringLiteral(")")));
         return ExitNotLoaded;
     }
     QString error;
     if (!WriteRenderedPicture(picture, output, &error)) {
-        Fail(QStringLiteral("%1: %2").arg(output, error));
+        PrintFailure(QStringLiteral("%1: %2").arg(output, error));
         return ExitUsage;
     }
     return ExitWritten;

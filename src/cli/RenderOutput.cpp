@@ -5,9 +5,13 @@
 #include "platform/LogicalPath.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
+
+#include <cstdio>
 
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
@@ -67,4 +71,34 @@ bool WriteRenderedPicture(const TBitmap &picture, const QString &path, QString *
         return false;
     }
     return true;
+}
+
+void PrintFailure(const QString &text)
+{
+    std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
+}
+
+int ParseInputOutput(QCommandLineParser &parser, QString &input, QString &output)
+{
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The file to render."));
+    parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The picture to write (.bmp or .png)."));
+    if (!parser.parse(QCoreApplication::arguments())) {
+        PrintFailure(parser.errorText());
+        return ExitUsage;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(ExitWritten);
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 2) {
+        PrintFailure(QStringLiteral("expected INPUT and OUTPUT (see --help)"));
+        return ExitUsage;
+    }
+    input = QFileInfo(args[0]).absoluteFilePath();
+    output = args[1];
+    if (!IsSupportedOutput(output)) {
+        PrintFailure(QStringLiteral("OUTPUT must end in .bmp or .png"));
+        return ExitUsage;
+    }
+    return -1;
 }

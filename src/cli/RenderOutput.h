@@ -4,6 +4,7 @@
 
 #include "platform/Bitmap.h"
 
+#include <QCommandLineParser>
 #include <QString>
 
 // Exit codes shared by the renderers.
@@ -17,3 +18,10 @@ void PrepareHeadless();
 bool IsSupportedOutput(const QString &path);
 
 bool WriteRenderedPicture(const TBitmap &picture, const QString &path, QString *error);
+
+// One line on stderr, prefixed with the program's name.
+void PrintFailure(const QString &text);
+
+// Parses the command line (help included) and takes the two positional arguments: INPUT as an
+// absolute path and OUTPUT as written. Returns -1 when the run goes on, else the exit status.
+int ParseInputOutput(QCommandLineParser &parser, QString &input, QString &output);

@@ -10,6 +10,7 @@
 #include "platform/LogicalPath.h"
 #include "platform/SoundPlayer.h"
 #include "text/TagText.h"
+#include "text/TextImage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,10 +107,9 @@ bool TImageDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
     return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::Float);
 }
 
-bool TImageDirector::LoadText(const QString &, TBitmap &)
+bool TImageDirector::LoadText(const QString &path, TBitmap &bitmap)
 {
-    // Tagged-text documents are drawn by the text layout, which is not part of this build yet.
-    return false;
+    return TTextImage::RenderFile(path, bitmap) && bitmap.PixelCount() != 0;
 }
 
 bool TImageDirector::RenderComposition(const QString &path, TBitmap &bitmap, int depth)

@@ -6,28 +6,20 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "cli/RunRenderer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    QString Errors;
-};
-
 TRun RunRenderer(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(QM_LAYERWRIGHT_RENDER), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+    return RunProgram(QStringLiteral(QM_LAYERWRIGHT_RENDER), arguments);
 }
 
 void Write(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    WriteFile(path, bytes);
 }
 
 class LayerwrightRender : public ::testing::Test {

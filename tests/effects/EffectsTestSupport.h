@@ -4,7 +4,7 @@
 
 #include "effects/SimdLevel.h"
 #include "platform/Bitmap.h"
-#include "platform/MessageSink.h"
+#include "support/RecordingSink.h"
 
 #include <QStringList>
 
@@ -77,22 +77,5 @@ template <class TCheck> void ForEachSimdLevel(TCheck &&check)
     }
     SetSimdLimit(previous);
 }
-
-class TRecordingSink final : public IMessageSink {
-public:
-    TRecordingSink() : FPrevious(MessageSink()) { SetMessageSink(this); }
-    ~TRecordingSink() override { SetMessageSink(FPrevious); }
-    void ShowMessage(const QString &text, const QString &caption) override
-    {
-        Messages.append(text);
-        Captions.append(caption);
-    }
-    void Beep() override {}
-    QStringList Messages;
-    QStringList Captions;
-
-private:
-    IMessageSink *FPrevious;
-};
 
 } // namespace

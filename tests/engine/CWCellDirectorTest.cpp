@@ -2,25 +2,13 @@
 
 #include "platform/ByteStream.h"
 #include "platform/MemoryClipboard.h"
-#include "platform/MessageSink.h"
+#include "support/RecordingSink.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
 namespace {
-
-class TRecordingSink final : public IMessageSink {
-public:
-    void ShowMessage(const QString &text, const QString &caption) override
-    {
-        Messages.append(text);
-        Captions.append(caption);
-    }
-    void Beep() override {}
-    QStringList Messages;
-    QStringList Captions;
-};
 
 TImageInfoPtr MakeCell(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const QString &file,
                        bool transparent, const QString &flag)
@@ -61,8 +49,6 @@ const char *const kBackground = "00000000 00000000 b89e0000 a4010000 09000000 62
 
 class CWCellDirectorTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetMessageSink(&Sink); }
-    void TearDown() override { SetMessageSink(nullptr); }
 
     std::vector<TImageInfoPtr> TwoCells() const
     {

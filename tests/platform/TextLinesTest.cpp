@@ -1,5 +1,5 @@
-#include "platform/Cp932.h"
 #include "platform/TextLines.h"
+#include "platform/Cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,27 @@ TEST(Cp932, DecodesWindowsTableAndKeepsTrailBackslash)
     EXPECT_EQ(TCp932::Encode(text).value(), QByteArray("\x83\x5C\x81\x60\x87\x40\x5C", 7));
 }
 
+TEST(Cp932, EveryByteBelow0x80IsItselfAloneAndBesideDoubleByteText)
+{
+    // The code page maps all of 0x00-0x7F to the same code points (0x1A, 0x1C and 0x7F included,
+    // which other Shift-JIS tables swap), in pure ASCII text and next to double-byte characters.
+    for (int b = 0; b < 0x80; ++b) {
+        const char byte = static_cast<char>(b);
+        const QByteArray alone(&byte, 1);
+        const QByteArray mixed = QByteArray("\x83\x5C", 2) + alone;
+        const QString expected = QString(QChar(char16_t(b)));
+        EXPECT_EQ(TCp932::Decode(alone), expected) << b;
+        EXPECT_EQ(TCp932::Decode(mixed), QString::fromUtf8("\u30BD") + expected) << b;
+        EXPECT_EQ(TCp932::Encode(expected).value(), alone) << b;
+        EXPECT_EQ(TCp932::Encode(QString::fromUtf8("\u30BD") + expected).value(), mixed) << b;
+    }
+}
+
 TEST(Cp932, InvalidBytesDecodeToReplacementWithoutLosingTheRest)
 {
-    const QByteArray bytes("a\xFF" "b\x83", 4);
+    const QByteArray bytes("a\xFF"
+                           "b\x83",
+                           4);
     EXPECT_FALSE(TCp932::IsValid(bytes));
     EXPECT_EQ(TCp932::Decode(bytes), QString::fromUtf8("a\uFFFDb\uFFFD"));
 }

@@ -1,0 +1,52 @@
+// letterwright-render: renders a tagged-text document the way the text tool opens it (its own
+// reader defaults: black text, settings read with INI rules) and writes the picture.
+//
+// Exit status: 0 a picture was written; 1 the document could not be read or draws an empty
+// picture (nothing written); 2 bad arguments or an output that cannot be written.
+
+#include "cli/RenderOutput.h"
+#include "effects/TextFont.h"
+#include "platform/FileSystem.h"
+#include "text/ADTextImage.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    PrepareHeadless();
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("letterwright-render"));
+    InstallFontSubstitutes();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Renders a tagged-text document (.scrb) into a picture file (.bmp: 32-bit Windows bitmap,\n"
+                       "or .png), as the text tool shows it when it opens the document.\n"
+                       "Exit status: 0 written; 1 the document could not be read or is empty; 2 bad arguments\n"
+                       "or output error."));
+    parser.addHelpOption();
+    QString input, output;
+    if (const int status = ParseInputOutput(parser, input, output); status >= 0)
+        return status;
+    QString reason;
+    if (!TFileSystem::ReadFile(input, &reason)) {
+        PrintFailure(QStringLiteral("%1: not loaded (%2)").arg(QDir::toNativeSeparators(input), reason));
+        return ExitNotLoaded;
+    }
+
+    TADTextImage document;
+    document.LoadFromFile(input);
+    if (!document.Bitmap || document.Bitmap->Empty()) {
+        PrintFailure(QStringLiteral("%1: the document draws an empty picture").arg(QDir::toNativeSeparators(input)));
+        return ExitNotLoaded;
+    }
+    QString error;
+    if (!WriteRenderedPicture(*document.Bitmap, output, &error)) {
+        PrintFailure(QStringLiteral("%1: %2").arg(output, error));
+        return ExitUsage;
+    }
+    return ExitWritten;
+}

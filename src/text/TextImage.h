@@ -1,0 +1,18 @@
+#pragma once
+// The composer's entry point to tagged text: a ".scrb" or ".txt" cell file drawn into a cell
+// picture.
+
+#include "platform/Bitmap.h"
+
+#include <QString>
+
+class TTextImage {
+public:
+    // Tagged-text documents are a few kilobytes; anything far larger is not one.
+    static constexpr qint64 MaxTextFileBytes = qint64(4) * 1024 * 1024;
+
+    // Reads the document and draws it into `bitmap` (reused and resized). True when the picture was
+    // made; after an error a message box is shown and false returned, the bitmap keeping what was
+    // drawn so far. A document whose header never reaches its body gives a 0 x 0 picture.
+    static bool RenderFile(const QString &fileName, TBitmap &bitmap);
+};

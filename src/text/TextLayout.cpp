@@ -1,0 +1,191 @@
+#include "text/TextLayout.h"
+
+#include "effects/ABitmap.h"
+#include "platform/FileSystem.h"
+#include "platform/LatinText.h"
+#include "platform/MessageSink.h"
+#include "platform/Raster.h"
+#include "platform/Scene.h"
+#include "text/ADTextImage.h"
+#include "text/TextImage.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The original arithmetic is 32-bit and wraps; so does ours, without undefined behaviour.
+std::int32_t WrapAdd(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+std::int32_t WrapMul(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+} // namespace
+
+TTextLayout::TTextLayout(TBitmap &surface, const TTextSetup &setup)
+    : FSurface(surface), FFont(setup.Font), FAutoLine(setup.AutoLine)
+{
+    FInfo.PosX = 0;
+    FInfo.PosY = 1;
+    FInfo.LineHeight = setup.LineHeight;
+    FInfo.Smooth = setup.Smooth;
+    FInfo.Font = &FFont;
+}
+
+void TTextLayout::PrepareSurface(TBitmap &surface, const TTextSetup &setup)
+{
+    surface.SetBrushColor(setup.BackColor);
+    FillColor(surface, setup.BackColor);
+    if (setup.FontTransparent)
+        FillRect(surface, 0, 0, surface.Width(), 1, setup.Font.Color);
+}
+
+std::int32_t TTextLayout::LineAdvance(std::int32_t fontHeight, std::int32_t lineHeight)
+{
+    const std::int32_t product = WrapMul(fontHeight, lineHeight);
+    std::int32_t quotient = product / 100;
+    const std::int32_t twiceRest = (product % 100) * 2; // same sign as the product
+    const bool odd = (quotient & 1) != 0;
+    if (twiceRest > 100 || (twiceRest == 100 && odd))
+        ++quotient;
+    else if (twiceRest < -100 || (twiceRest == -100 && odd))
+        --quotient;
+    return quotient;
+}
+
+bool TTextLayout::RunMissesSurface() const
+{
+    // Glyphs stay within about twice the cell height of the pen, whatever the face.
+    const std::int64_t reach = 2 * (std::abs(std::int64_t(FFont.Height)) + 1);
+    return FInfo.PosX >= FSurface.Width() || FInfo.PosY >= FSurface.Height() || FInfo.PosY + reach < 0;
+}
+
+void TTextLayout::DrawRun(QStringView text)
+{
+    QPoint end;
+    if (FInfo.Smooth)
+        end = DrawSmoothText(FSurface, FInfo.PosX, FInfo.PosY, FFont, text);
+    else if (RunMissesSurface()) // long documents: text below the picture is only measured
+        end = QPoint(WrapAdd(FInfo.PosX, TextExtent(FFont, text).width()), FInfo.PosY);
+    else
+        end = DrawPlainText(FSurface, FInfo.PosX, FInfo.PosY, FFont, text);
+    FInfo.PosX = end.x();
+    FUsedWidth = std::max<std::int64_t>(FUsedWidth, end.x());
+    FUsedHeight = std::max<std::int64_t>(FUsedHeight, std::int64_t(end.y()) + FFont.Height);
+}
+
+void TTextLayout::NewLine()
+{
+    FInfo.PosX = 0;
+    FInfo.PosY = WrapAdd(FInfo.PosY, LineAdvance(FFont.Height, FInfo.LineHeight));
+}
+
+void TTextLayout::DrawLines(const QStringList &lines, bool stopAtEndMarker)
+{
+    int state = TTagText::NoTag;
+    for (const QString &line : lines) {
+        if (stopAtEndMarker && IsMarkerLine(line, kEndMarker))
+            break;
+        if (FAutoLine)
+            FInfo.PosX = 0;
+        state = FTags.SplitTag(line, state);
+        if (state == TTagText::TagFound) {
+            do {
+                if (!FTags.LeadText.isEmpty())
+                    DrawRun(FTags.LeadText);
+                FTags.ApplyTag(FInfo, FTags.TagText);
+                if (FInfo.BreakPending) {
+                    FInfo.BreakPending = false;
+                    FTags.LeadText = QStringView();
+                    NewLine();
+                }
+                FTags.TagText.clear();
+                state = FTags.SplitTag(FTags.RestText, TTagText::TagFound);
+            } while (state == TTagText::TagFound);
+            if (!FTags.LeadText.isEmpty())
+                DrawRun(FTags.LeadText);
+        } else {
+            if (!FTags.LeadText.isEmpty())
+                DrawRun(FTags.LeadText);
+            if (FAutoLine)
+                FInfo.PosX = 1;
+        }
+        if (FInfo.PosX > 0 && FAutoLine)
+            NewLine();
+    }
+}
+
+int FittedSide(std::int32_t fixedSide, std::int64_t used, int sceneSide)
+{
+    if (fixedSide > 0)
+        return fixedSide;
+    return static_cast<int>(std::clamp<std::int64_t>(used, 0, sceneSide));
+}
+
+namespace {
+
+const QString &DrawingErrorCaption()
+{
+    static const QString caption = QStringLiteral("テキスト描画のエラー");
+    return caption;
+}
+
+void ReportDrawingError()
+{
+    MessageSink()->ShowMessage(QString(), DrawingErrorCaption());
+}
+
+bool SideAllowed(std::int32_t side)
+{
+    return side <= TBitmap::kMaxSide;
+}
+
+} // namespace
+
+bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap)
+{
+    bitmap.SetSize(SceneWidth, SceneHeight);
+    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(fileName, nullptr, MaxTextFileBytes);
+    if (!bytes) {
+        ReportDrawingError();
+        return false;
+    }
+    const TComposerTextDocument document = ReadComposerTextDocument(DecodeTextLines(*bytes));
+    const TTextSetup &setup = document.Setup;
+    // A fixed size takes effect before the fill, so fill and text cover all of it.
+    bitmap.SetBrushColor(setup.BackColor);
+    if (!SideAllowed(setup.FixedWidth) || !SideAllowed(setup.FixedHeight)) {
+        ReportDrawingError();
+        return false;
+    }
+    bitmap.SetSize(setup.FixedWidth > 0 ? setup.FixedWidth : SceneWidth,
+                   setup.FixedHeight > 0 ? setup.FixedHeight : SceneHeight);
+    TTextLayout::PrepareSurface(bitmap, setup);
+    TTextLayout layout(bitmap, setup);
+    if (document.HasBody)
+        layout.DrawLines(document.Body, false);
+    bitmap.SetSize(FittedSide(setup.FixedWidth, layout.UsedWidth(), SceneWidth),
+                   FittedSide(setup.FixedHeight, layout.UsedHeight(), SceneHeight));
+    return true;
+}
+
+std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const TSCXInf &settings)
+{
+    auto bitmap = std::make_unique<TBitmap>(SceneWidth, SceneHeight);
+    const TTextSetup setup = TTextSetup::FromSettings(settings);
+    TTextLayout::PrepareSurface(*bitmap, setup);
+    TTextLayout layout(*bitmap, setup);
+    layout.DrawLines(lines, true);
+    if (!SideAllowed(settings.BackWidth) || !SideAllowed(settings.BackHeight)) {
+        ReportDrawingError();
+        return bitmap;
+    }
+    bitmap->SetSize(FittedSide(settings.BackWidth, layout.UsedWidth(), SceneWidth),
+                    FittedSide(settings.BackHeight, layout.UsedHeight(), SceneHeight));
+    return bitmap;
+}

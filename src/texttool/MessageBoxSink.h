@@ -1,0 +1,10 @@
+#pragma once
+// Engine messages (such as a failed text drawing) as message boxes over the active window.
+
+#include "platform/MessageSink.h"
+
+class TMessageBoxSink final : public IMessageSink {
+public:
+    void ShowMessage(const QString &text, const QString &caption) override;
+    void Beep() override;
+};

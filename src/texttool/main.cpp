@@ -1,0 +1,35 @@
+// Letterwright: tagged text to picture. An optional argument names a document to open at start.
+
+#include "effects/TextFont.h"
+#include "texttool/Letterwright.h"
+#include "texttool/MessageBoxSink.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Letterwright"));
+    InstallFontSubstitutes();
+    // Every text the program shows is Japanese, Qt's own dialogs and buttons included.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    TMessageBoxSink sink;
+    SetMessageSink(&sink);
+    int status = 0;
+    {
+        TLetterwright window;
+        window.show();
+        const QStringList args = QApplication::arguments();
+        if (args.size() > 1)
+            window.OpenDocument(QFileInfo(args[1]).absoluteFilePath());
+        status = QApplication::exec();
+    }
+    SetMessageSink(nullptr);
+    return status;
+}
