@@ -13,6 +13,8 @@
 #include "effects/Effects.h"
 #include "engine/ImageDirector.h"
 #include "platform/BmpCodec.h"
+#include "platform/FileSystem.h"
+#include "platform/IniDocument.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -175,6 +178,36 @@ void BM_Fifty(benchmark::State &state)
     state.counters["ratio"] = renderSeconds / aloneSeconds;
 }
 BENCHMARK(BM_Fifty)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The work BM_Fifty's rendering does once per call besides the cells: reading and parsing the
+// settings file, and reading and decoding the background picture. These are not among the cells'
+// own work, so they show how much of the ratio they take.
+void BM_FiftyOnceCosts(benchmark::State &state)
+{
+    const TFifty &f = Fifty();
+    TBitmap background;
+    using Clock = std::chrono::steady_clock;
+    double settingsSeconds = 0, backgroundSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const std::optional<QByteArray> text = TFileSystem::ReadFile(f.Settings);
+        const TIniDocument doc = TIniDocument::FromBytes(text.value_or(QByteArray()));
+        benchmark::DoNotOptimize(&doc);
+        const auto t1 = Clock::now();
+        const std::optional<QByteArray> bytes =
+            TFileSystem::ReadFile(f.Folder + QStringLiteral("/back.bmp"), nullptr, qint64(1) << 31);
+        if (!bytes || !TBmpCodec::Decode(*bytes, background))
+            state.SkipWithError("background not decoded");
+        benchmark::DoNotOptimize(background.Bits());
+        const auto t2 = Clock::now();
+        settingsSeconds += std::chrono::duration<double>(t1 - t0).count();
+        backgroundSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["settings_ms"] = settingsSeconds / n * 1e3;
+    state.counters["background_ms"] = backgroundSeconds / n * 1e3;
+}
+BENCHMARK(BM_FiftyOnceCosts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Demo(benchmark::State &state, const QString &path)
 {

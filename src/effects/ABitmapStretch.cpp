@@ -7,12 +7,16 @@
 #include "platform/PixelRows.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QM_STRETCH_X86 1
+#include <immintrin.h>
+#define QM_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace {
 
@@ -74,20 +78,75 @@ int StrideTwoStart(const std::vector<std::int32_t> &columns)
     return w;
 }
 
-// dst[i] = src[columns[i]] for a row whose columns from `start` on step by two.
-void GatherStrideTwo(const std::uint32_t *src, const std::int32_t *columns, int start, std::uint32_t *dst, int w)
+#ifdef QM_STRETCH_X86
+// The halving loops below copy the even pixels of `from` into dst and return how many they wrote.
+// Each step reads one 64-byte line's worth of source and prefetches the line `ahead` pixels on:
+// the same columns of the row the next target row reads. A halving reads only every second source
+// row, which the hardware prefetchers do not foresee; fetching the next row while this one is
+// copied keeps two rows streaming from memory instead of one. A line 1 KB further on in this row
+// is fetched too, while it lies within the part still to be read; that measured faster again than
+// leaving this row to the hardware alone.
+constexpr int kLookaheadTargets = 128;
+
+inline void PrefetchLines(const std::uint32_t *from, std::ptrdiff_t ahead, int done, int count)
+{
+    _mm_prefetch(reinterpret_cast<const char *>(from + ahead), _MM_HINT_T0);
+    if (done + 8 + kLookaheadTargets <= count)
+        _mm_prefetch(reinterpret_cast<const char *>(from + 2 * kLookaheadTargets), _MM_HINT_T0);
+}
+
+int HalveRowSse2(const std::uint32_t *from, std::uint32_t *dst, int count, std::ptrdiff_t ahead)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8, from += 16) {
+        PrefetchLines(from, ahead, i, count);
+        const __m128 a = _mm_loadu_ps(reinterpret_cast<const float *>(from));
+        const __m128 b = _mm_loadu_ps(reinterpret_cast<const float *>(from + 4));
+        const __m128 c = _mm_loadu_ps(reinterpret_cast<const float *>(from + 8));
+        const __m128 d = _mm_loadu_ps(reinterpret_cast<const float *>(from + 12));
+        _mm_storeu_ps(reinterpret_cast<float *>(dst + i), _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(reinterpret_cast<float *>(dst + i + 4), _mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+    return i;
+}
+
+QM_AVX2 int HalveRowAvx2(const std::uint32_t *from, std::uint32_t *dst, int count, std::ptrdiff_t ahead)
+{
+    // Within each 128-bit half the even pixels first; the two halves of two loads then pair up.
+    const __m256i evenFirst = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    int i = 0;
+    for (; i + 8 <= count; i += 8, from += 16) {
+        PrefetchLines(from, ahead, i, count);
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + 8));
+        const __m256i lowEven = _mm256_permutevar8x32_epi32(a, evenFirst);
+        const __m256i highEven = _mm256_permutevar8x32_epi32(b, evenFirst);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), _mm256_permute2x128_si256(lowEven, highEven, 0x20));
+    }
+    return i;
+}
+#endif
+
+// dst[i] = src[columns[i]] for a row whose columns from `start` on step by two. `ahead` is the
+// distance in pixels from this source row to the one the next target row reads (0 for none).
+void GatherStrideTwo(const std::uint32_t *src, const std::int32_t *columns, int start, std::uint32_t *dst, int w,
+                     std::ptrdiff_t ahead)
 {
     for (int i = 0; i < start; ++i)
         dst[i] = src[columns[i]];
     const std::uint32_t *from = src + columns[start];
     int i = start;
-#if defined(__SSE2__)
-    // Eight source pixels give four: the even ones of two 4-pixel loads.
-    for (; i + 4 <= w; i += 4, from += 8) {
-        const __m128 a = _mm_loadu_ps(reinterpret_cast<const float *>(from));
-        const __m128 b = _mm_loadu_ps(reinterpret_cast<const float *>(from + 4));
-        _mm_storeu_ps(reinterpret_cast<float *>(dst + i), _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    }
+#ifdef QM_STRETCH_X86
+    // The vector loops read the odd neighbour of each even pixel too; for a run of stride two that
+    // neighbour still lies within the source row.
+    const TSimdLevel level = SimdLevel();
+    if (level == TSimdLevel::Avx2)
+        i += HalveRowAvx2(from, dst + i, w - i, ahead);
+    else if (level == TSimdLevel::Sse2)
+        i += HalveRowSse2(from, dst + i, w - i, ahead);
+    from += 2 * (i - start);
+#else
+    (void)ahead;
 #endif
     for (; i < w; ++i, from += 2)
         dst[i] = *from;
@@ -107,18 +166,24 @@ void StretchNearest(const TBitmap &source, TBitmap &target)
     for (int i = 0; i < w; ++i)
         columns[i] = static_cast<std::int32_t>(std::min<Int64>((i * xstep) >> 16, source.Width() - 1));
     const int strideTwo = StrideTwoStart(columns);
+    const auto sourceRowOf = [&](Int64 position) {
+        return static_cast<int>(std::min<Int64>(position >> 16, source.Height() - 1));
+    };
     Int64 rowPosition = 1;
     int previousRow = -1;
     for (int j = 0; j < h; ++j) {
-        const int sourceRow = static_cast<int>(std::min<Int64>(rowPosition >> 16, source.Height() - 1));
+        const int sourceRow = sourceRowOf(rowPosition);
         rowPosition += ystep;
         std::uint32_t *dst = target.ScanLine(j);
-        if (sourceRow == previousRow)
+        if (sourceRow == previousRow) {
             std::memcpy(dst, target.ScanLine(j - 1), static_cast<std::size_t>(w) * 4);
-        else if (strideTwo < w)
-            GatherStrideTwo(source.ScanLine(sourceRow), columns.data(), strideTwo, dst, w);
-        else
+        } else if (strideTwo < w) {
+            const int nextRow = j + 1 < h ? sourceRowOf(rowPosition) : sourceRow;
+            GatherStrideTwo(source.ScanLine(sourceRow), columns.data(), strideTwo, dst, w,
+                            static_cast<std::ptrdiff_t>(nextRow - sourceRow) * source.Width());
+        } else {
             GatherRow(source.ScanLine(sourceRow), source.Width(), columns.data(), dst, w);
+        }
         previousRow = sourceRow;
     }
 }

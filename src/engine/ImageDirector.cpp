@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cstring>
+
 namespace {
 
 // A settings file larger than this is not a composition anyone wrote; reading it would only cost.
@@ -48,22 +50,19 @@ bool TImageDirector::LoadFile(const QString &path, TBitmap &bitmap, int depth, Q
 TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error)
 {
     const TCallScope scope(*this);
-    if (depth >= MaxDepth || !TFileSystem::FileExists(path)) {
+    if (depth >= MaxDepth || !FFiles.Exists(path)) {
         if (error)
             *error = depth >= MaxDepth ? QStringLiteral("nested too deeply") : QStringLiteral("file not found");
         return TLoad::NotLoaded;
     }
     const QString ext = LowerLatin(TLogicalPath::ExtractFileExt(path));
     if (ext == u".bmp" || ext == u".jpg" || ext == u".jpeg") {
-        // A file named by several cells of one rendering is decoded once.
-        if (const TBitmap *decoded = FPictures.Find(path)) {
-            bitmap.ReplaceImage(TBitmap(*decoded));
+        if (FFiles.CopyPicture(path, bitmap))
             return TLoad::Loaded;
-        }
         const TLoad result =
             ext == u".bmp" ? LoadBmp(path, bitmap, error) : (LoadJpeg(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded);
         if (result == TLoad::Loaded)
-            FPictures.Keep(path, bitmap);
+            FFiles.Decoded(path, bitmap);
         return result;
     }
     if (ext == u".txt" || ext == u".scrb")
@@ -135,24 +134,44 @@ TImageDirector::TCallScope::TCallScope(TImageDirector &director) : Director(dire
 TImageDirector::TCallScope::~TCallScope()
 {
     if (--Director.FActiveCalls == 0)
-        Director.FPictures.Clear();
+        Director.FFiles.Clear();
 }
 
-const TBitmap *TImageDirector::TPictureMemo::Find(const QString &path) const
+bool TImageDirector::TFileMemo::Exists(const QString &path)
+{
+    TEntry &entry = FEntries[path];
+    if (!entry.Checked) {
+        entry.Exists = TFileSystem::FileExists(path);
+        entry.Checked = true;
+    }
+    return entry.Exists;
+}
+
+bool TImageDirector::TFileMemo::CopyPicture(const QString &path, TBitmap &bitmap) const
 {
     const auto it = FEntries.find(path);
-    return it == FEntries.end() ? nullptr : &it->second;
+    if (it == FEntries.end() || !it->second.Picture)
+        return false;
+    const TBitmap &picture = *it->second.Picture;
+    // Into the bitmap's own buffer when the size allows: no allocation per cell.
+    bitmap.SetSizeUninitialized(picture.Width(), picture.Height());
+    if (picture.PixelCount() > 0)
+        std::memcpy(bitmap.Bits(), picture.Bits(), static_cast<std::size_t>(picture.PixelCount()) * 4);
+    return true;
 }
 
-void TImageDirector::TPictureMemo::Keep(const QString &path, const TBitmap &picture)
+void TImageDirector::TFileMemo::Decoded(const QString &path, const TBitmap &picture)
 {
-    if (FPixels + picture.PixelCount() > MaxPixels || FEntries.count(path))
+    TEntry &entry = FEntries[path];
+    ++entry.Decodings;
+    if (entry.Picture || (entry.Decodings < 2 && picture.PixelCount() > SmallPixels) ||
+        FPixels + picture.PixelCount() > MaxPixels)
         return;
     FPixels += picture.PixelCount();
-    FEntries.emplace(path, TBitmap(picture));
+    entry.Picture = std::make_unique<TBitmap>(picture);
 }
 
-void TImageDirector::TPictureMemo::Clear()
+void TImageDirector::TFileMemo::Clear()
 {
     FEntries.clear();
     FPixels = 0;

@@ -22,8 +22,8 @@
 #include <QString>
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 class IAnimationHost;
 class IEventPump;
@@ -121,21 +121,34 @@ private:
                          bool isInit) const;
     bool Budget(std::int64_t pixels);
 
-    // Pictures decoded during the current top-level call, by path, so that a file named by many
-    // cells is read and decoded once. Cleared when the call ends, so a file changed between two
+    // Files met during the current top-level call, by path: whether each exists (asked of the file
+    // system once) and decoded pictures, so that a file many cells name is read and decoded once or
+    // twice. A small picture is kept at its first decoding, since a copy costs less than reading the
+    // file again; a large one only at its second, so that a large picture named once (the usual
+    // background) is never copied. Cleared when the call ends, so a file changed between two
     // renderings is read again.
-    class TPictureMemo {
+    class TFileMemo {
     public:
         static constexpr std::int64_t MaxPixels = std::int64_t(64) << 20;
-        const TBitmap *Find(const QString &path) const;
-        void Keep(const QString &path, const TBitmap &picture);
+        static constexpr std::int64_t SmallPixels = 65536;
+        bool Exists(const QString &path);
+        // Copies the kept picture of `path` into `bitmap`; false when none is kept.
+        bool CopyPicture(const QString &path, TBitmap &bitmap) const;
+        // Records a decoding of `path`, keeping a copy when the rule above says so.
+        void Decoded(const QString &path, const TBitmap &picture);
         void Clear();
 
     private:
-        std::map<QString, TBitmap> FEntries;
+        struct TEntry {
+            bool Checked = false;
+            bool Exists = false;
+            int Decodings = 0;
+            std::unique_ptr<TBitmap> Picture;
+        };
+        std::unordered_map<QString, TEntry> FEntries;
         std::int64_t FPixels = 0;
     };
-    TPictureMemo FPictures;
+    TFileMemo FFiles;
 
     // Work counters of the current top-level call.
     int FActiveCalls = 0;

@@ -70,6 +70,25 @@ QString FindEntryIgnoringCase(const QString &dir, const QString &name)
     return best;
 }
 
+// The native file of a logical path with its file information: one look-up when the path exists as
+// written (the common case), since the information taken to decide that is kept for the caller.
+QFileInfo NativeInfo(const QString &logical)
+{
+#ifndef Q_OS_WIN
+    if (HasDriveLetter(logical))
+        return QFileInfo();
+#endif
+    const QString native = NormalizeSeparators(logical);
+    if (native.isEmpty())
+        return QFileInfo();
+    QFileInfo info(native);
+    // The type first: for a regular file, the one look-up that answers it also answers existence.
+    if (info.isFile() || info.exists())
+        return info;
+    const QString resolved = TFileSystem::NativePath(logical);
+    return resolved.isEmpty() ? QFileInfo() : QFileInfo(resolved);
+}
+
 void SetError(QString *error, const QString &text)
 {
     if (error)
@@ -129,21 +148,18 @@ bool TFileSystem::Exists(const QString &logical)
 
 bool TFileSystem::FileExists(const QString &logical)
 {
-    const QString native = NativePath(logical);
-    return !native.isEmpty() && QFileInfo(native).isFile();
+    return NativeInfo(logical).isFile();
 }
 
 bool TFileSystem::DirectoryExists(const QString &logical)
 {
-    const QString native = NativePath(logical);
-    return !native.isEmpty() && QFileInfo(native).isDir();
+    return NativeInfo(logical).isDir();
 }
 
 std::optional<QByteArray> TFileSystem::ReadFile(const QString &logical, QString *error, qint64 maxBytes)
 {
-    const QString native = NativePath(logical);
-    const QFileInfo info(native);
-    if (native.isEmpty() || !info.exists()) {
+    const QFileInfo info = NativeInfo(logical);
+    if (!info.exists()) {
         SetError(error, QStringLiteral("The file \"%1\" does not exist.").arg(logical));
         return std::nullopt;
     }
@@ -156,25 +172,37 @@ std::optional<QByteArray> TFileSystem::ReadFile(const QString &logical, QString 
         SetError(error, QStringLiteral("The file \"%1\" is larger than %2 bytes.").arg(logical).arg(maxBytes));
         return std::nullopt;
     }
-    QFile file(native);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the content goes straight from the system into the result, with no copy between.
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         SetError(error, QStringLiteral("The file \"%1\" cannot be read: %2").arg(logical, file.errorString()));
         return std::nullopt;
     }
-    // Read in chunks up to the limit: the file may have grown since its size was taken.
-    QByteArray bytes;
-    bytes.reserve(info.size());
-    constexpr qint64 chunk = 1 << 16;
-    while (true) {
-        const QByteArray piece = file.read(chunk);
-        if (piece.isEmpty()) {
-            if (file.error() != QFileDevice::NoError) {
-                SetError(error, QStringLiteral("The file \"%1\" cannot be read: %2").arg(logical, file.errorString()));
-                return std::nullopt;
-            }
+    // The file may have grown or shrunk since its size was taken: read what that size holds, then
+    // whatever follows up to the limit.
+    QByteArray bytes(static_cast<qsizetype>(info.size()), Qt::Uninitialized);
+    qsizetype filled = 0;
+    const auto fail = [&] {
+        SetError(error, QStringLiteral("The file \"%1\" cannot be read: %2").arg(logical, file.errorString()));
+        return std::nullopt;
+    };
+    while (filled < bytes.size()) {
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0)
+            return fail();
+        if (got == 0)
             break;
-        }
-        bytes += piece;
+        filled += static_cast<qsizetype>(got);
+    }
+    bytes.truncate(filled);
+    char piece[1 << 14];
+    while (true) {
+        const qint64 got = file.read(piece, sizeof piece);
+        if (got < 0)
+            return fail();
+        if (got == 0)
+            break;
+        bytes.append(piece, static_cast<qsizetype>(got));
         if (bytes.size() > maxBytes) {
             SetError(error, QStringLiteral("The file \"%1\" is larger than %2 bytes.").arg(logical).arg(maxBytes));
             return std::nullopt;
