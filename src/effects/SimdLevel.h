@@ -1,8 +1,10 @@
 #pragma once
 // Which instruction sets the pixel effects use. By default the best the processor and the build
-// offer; every level gives the same bytes, and tests lower the limit to check each path.
+// offer; every level gives the same bytes, and tests lower the limit to check each path. The level
+// type is the platform's, so that a program holds one TSimdLevel; the limit here is the effects'
+// own, apart from the platform's SetSimdLevel.
 
-enum class TSimdLevel { Scalar = 0, Sse2 = 1, Avx2 = 2 };
+#include "platform/SimdLevel.h"
 
 // The best level this build can use on this processor.
 TSimdLevel SupportedSimdLevel();

@@ -24,14 +24,16 @@ namespace Key = SettingsKey;
 const QString kInit = QStringLiteral("init");
 
 // Reading helpers over the in-memory document, with the renderer's defaults given at each call.
+// The section is looked up once for all of a cell's reads.
 struct TSectionReader {
-    const TIniDocument &Doc;
-    QString Section;
+    TIniDocument::TSectionView Section;
 
-    int Int(QStringView key, int def) const { return Doc.ReadInteger(Section, key, def); }
-    bool Bool(QStringView key, bool def) const { return Doc.ReadBool(Section, key, def); }
-    QString Str(QStringView key, const QString &def = QString()) const { return Doc.ReadString(Section, key, def); }
-    bool Has(QStringView key) const { return Doc.ValueExists(Section, key); }
+    TSectionReader(const TIniDocument &doc, QStringView section) : Section(doc.Section(section)) {}
+
+    int Int(QStringView key, int def) const { return Section.ReadInteger(key, def); }
+    bool Bool(QStringView key, bool def) const { return Section.ReadBool(key, def); }
+    QString Str(QStringView key, const QString &def = QString()) const { return Section.ReadString(key, def); }
+    bool Has(QStringView key) const { return Section.ValueExists(key); }
     // Present and not empty: the test the animation targets use.
     bool HasValue(QStringView key) const { return !Str(key).isEmpty(); }
     QList<std::int32_t> List(QStringView key, int count, int def) const

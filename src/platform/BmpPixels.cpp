@@ -1,11 +1,16 @@
 // Pixel decoders of TBmpCodec: one per kind of pixel data, all writing rows of the 32-bit surface.
 
 #include "platform/BmpLayout.h"
+#include "platform/SimdLevel.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__)))
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -60,9 +65,13 @@ bool DecodeIndexedRow(const TBmpLayout &l, const uchar *src, std::uint32_t *dst,
     return true;
 }
 
-void Decode24Row(int width, const uchar *src, std::uint32_t *dst)
+// 24- and 32-bit rows: the colour bytes of each pixel, fourth byte 0. Every level writes the same
+// bytes; the vector loops leave the last pixels of a row to the scalar loop, so that no load
+// reaches past the row.
+
+void Decode24RowScalar(int width, const uchar *src, std::uint32_t *dst)
 {
-    // Four-byte loads, masked; the last pixel alone, so that no load reaches past the row.
+    // Four-byte loads, masked; the last pixel alone.
     int x = 0;
     for (; x + 1 < width; ++x) {
         std::uint32_t v;
@@ -74,13 +83,99 @@ void Decode24Row(int width, const uchar *src, std::uint32_t *dst)
             std::uint32_t(src[3 * x]) | (std::uint32_t(src[3 * x + 1]) << 8) | (std::uint32_t(src[3 * x + 2]) << 16);
 }
 
-void Decode32Row(int width, const uchar *src, std::uint32_t *dst)
+void Decode32RowScalar(int width, const uchar *src, std::uint32_t *dst)
 {
     for (int x = 0; x < width; ++x) {
         std::uint32_t v;
         std::memcpy(&v, src + 4 * x, 4);
         dst[x] = v & kColorBytes;
     }
+}
+
+using TRowDecoder = void (*)(int width, const uchar *src, std::uint32_t *dst);
+
+#if defined(__GNUC__) && (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__)))
+#define QM_BMP_X86 1
+
+// Four pixels from the twelve bytes at the start of a 16-byte load: each 64-bit half takes six
+// bytes (two pixels) and moves the second pixel up by one byte.
+inline __m128i Expand24Sse2(__m128i v)
+{
+    const __m128i halves = _mm_unpacklo_epi64(v, _mm_srli_si128(v, 6));
+    const __m128i first = _mm_and_si128(halves, _mm_set1_epi64x(0x0000000000FFFFFF));
+    const __m128i second = _mm_and_si128(_mm_slli_epi64(halves, 8), _mm_set1_epi64x(0x00FFFFFF00000000));
+    return _mm_or_si128(first, second);
+}
+
+void Decode24RowSse2(int width, const uchar *src, std::uint32_t *dst)
+{
+    int x = 0;
+    // A load at pixel x reads 16 bytes, up to 3 * x + 16 <= 3 * width.
+    for (; x + 6 <= width; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), Expand24Sse2(v));
+    }
+    Decode24RowScalar(width - x, src + 3 * x, dst + x);
+}
+
+void Decode32RowSse2(int width, const uchar *src, std::uint32_t *dst)
+{
+    const __m128i mask = _mm_set1_epi32(int(kColorBytes));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), _mm_and_si128(v, mask));
+    }
+    Decode32RowScalar(width - x, src + 4 * x, dst + x);
+}
+
+#define QM_AVX2 __attribute__((target("avx2")))
+
+// Eight pixels from the 24 bytes at the start of a 32-byte load: the dwords holding bytes 0-15 and
+// 12-27 go to the two lanes, and a shuffle spreads each lane's twelve bytes over four pixels.
+QM_AVX2 void Decode24RowAvx2(int width, const uchar *src, std::uint32_t *dst)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, //
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int x = 0;
+    // A load at pixel x reads 32 bytes, up to 3 * x + 32 <= 3 * width.
+    for (; x + 11 <= width; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + 3 * x));
+        const __m256i pixels = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, lanes), spread);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + x), pixels);
+    }
+    Decode24RowSse2(width - x, src + 3 * x, dst + x);
+}
+
+QM_AVX2 void Decode32RowAvx2(int width, const uchar *src, std::uint32_t *dst)
+{
+    const __m256i mask = _mm256_set1_epi32(int(kColorBytes));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + 4 * x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + x), _mm256_and_si256(v, mask));
+    }
+    Decode32RowScalar(width - x, src + 4 * x, dst + x);
+}
+
+#undef QM_AVX2
+#endif
+
+TRowDecoder RowDecoder(int bitCount)
+{
+    const bool wide = bitCount == 24;
+#ifdef QM_BMP_X86
+    switch (SimdLevel()) {
+    case TSimdLevel::Avx2:
+        return wide ? Decode24RowAvx2 : Decode32RowAvx2;
+    case TSimdLevel::Sse2:
+        return wide ? Decode24RowSse2 : Decode32RowSse2;
+    case TSimdLevel::Scalar:
+        break;
+    }
+#endif
+    return wide ? Decode24RowScalar : Decode32RowScalar;
 }
 
 // One colour channel of a bit-field pixel, scaled to 0..255 with rounding.
@@ -132,15 +227,14 @@ bool DecodeUncompressed(const TBmpLayout &l, TBitmap &bitmap, QString *error)
     const bool standard32 = l.BitCount == 32 && l.Masks.Mask[0] == 0x00FF0000 && l.Masks.Mask[1] == 0x0000FF00 &&
                             l.Masks.Mask[2] == 0x000000FF;
     const TChannel channels[3] = {TChannel(l.Masks.Mask[0]), TChannel(l.Masks.Mask[1]), TChannel(l.Masks.Mask[2])};
+    const TRowDecoder direct = l.BitCount == 24 || standard32 ? RowDecoder(l.BitCount) : nullptr;
     for (int y = 0; y < l.Height; ++y, src += stride) {
         std::uint32_t *dst = DestRow(bitmap, l, y);
         if (l.BitCount <= 8) {
             if (!DecodeIndexedRow(l, src, dst, error))
                 return false;
-        } else if (l.BitCount == 24) {
-            Decode24Row(l.Width, src, dst);
-        } else if (standard32) {
-            Decode32Row(l.Width, src, dst);
+        } else if (direct) {
+            direct(l.Width, src, dst);
         } else {
             DecodeBitFieldRow(l, channels, src, dst);
         }

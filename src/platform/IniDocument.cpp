@@ -52,43 +52,7 @@ std::optional<QByteArray> EncodeText(const QString &text, QString *error)
     return text.toLatin1();
 }
 
-void EnsureEol(TIniLine &line)
-{
-    if (line.Eol.isEmpty())
-        line.Eol = WindowsEol();
-}
-
-TIniLine MakeLine(const QString &text, QByteArray bytes)
-{
-    return TIniLine::FromText(text, std::move(bytes), WindowsEol());
-}
-
 } // namespace
-
-TIniDocument TIniDocument::FromBytes(const QByteArray &bytes)
-{
-    return FromLines(SplitLines(bytes));
-}
-
-TIniDocument TIniDocument::FromLines(const TTextLines &lines)
-{
-    TIniDocument doc;
-    for (const TTextLine &raw : lines)
-        doc.AppendLine(TIniLine::FromBytes(raw.Bytes, raw.Eol));
-    return doc;
-}
-
-void TIniDocument::AppendLine(const TIniLine &line)
-{
-    if (line.IsHeader()) {
-        IndexFirst(FFirstSection, line.FoldedName, qsizetype(FSections.size()));
-        FSections.push_back(TSection{{line}});
-    } else if (FSections.empty()) {
-        FPreamble.append(line);
-    } else {
-        FSections.back().Lines.append(line);
-    }
-}
 
 bool TIniDocument::Load(const QString &logicalPath, QString *error)
 {
@@ -110,18 +74,86 @@ bool TIniDocument::Save(const QString &logicalPath, QString *error) const
 TTextLines TIniDocument::ToLines() const
 {
     TTextLines out;
-    for (const TIniLine &line : FPreamble)
-        out.append({line.Bytes, line.Eol});
+    out.reserve(FPreamble.size() + qsizetype(FSections.size()));
+    const auto add = [&](const TLine &line) {
+        const QByteArrayView raw = RawOf(line);
+        out.append({raw.first(line.ByteLength).toByteArray(), raw.sliced(line.ByteLength).toByteArray()});
+    };
+    for (const TLine &line : FPreamble)
+        add(line);
     for (const TSection &section : FSections) {
-        for (const TIniLine &line : section.Lines)
-            out.append({line.Bytes, line.Eol});
+        for (const TLine &line : section.Lines)
+            add(line);
     }
     return out;
 }
 
 QByteArray TIniDocument::ToBytes() const
 {
-    return JoinLines(ToLines());
+    qsizetype size = 0;
+    for (const TLine &line : FPreamble)
+        size += line.ByteLength + line.EolLength;
+    for (const TSection &section : FSections) {
+        for (const TLine &line : section.Lines)
+            size += line.ByteLength + line.EolLength;
+    }
+    QByteArray out;
+    out.reserve(size);
+    for (const TLine &line : FPreamble)
+        out.append(RawOf(line));
+    for (const TSection &section : FSections) {
+        for (const TLine &line : section.Lines)
+            out.append(RawOf(line));
+    }
+    return out;
+}
+
+const QChar *TIniDocument::TextData(const TLine &line) const
+{
+    return line.OwnsText ? line.Text.constData() : FText.constData() + line.TextStart;
+}
+
+QStringView TIniDocument::NameOf(const TLine &line) const
+{
+    return QStringView(TextData(line) + line.Syntax.NameStart, line.Syntax.NameLength);
+}
+
+QStringView TIniDocument::ValueOf(const TLine &line) const
+{
+    return QStringView(TextData(line) + line.Syntax.ValueStart, line.Syntax.ValueLength);
+}
+
+QByteArrayView TIniDocument::RawOf(const TLine &line) const
+{
+    const char *data = line.OwnsBytes ? line.Bytes.constData() : FBytes.constData();
+    return QByteArrayView(data + line.ByteStart, line.ByteLength + line.EolLength);
+}
+
+TIniDocument::TLine TIniDocument::MakeLine(const QString &text, const QByteArray &bytes, QByteArrayView eol)
+{
+    TLine line;
+    line.Syntax = TIniLine::Parse(text);
+    line.OwnsBytes = true;
+    line.OwnsText = true;
+    line.ByteLength = bytes.size();
+    line.EolLength = eol.size();
+    line.Bytes.reserve(bytes.size() + eol.size());
+    line.Bytes.append(bytes).append(eol);
+    line.Text = text;
+    return line;
+}
+
+void TIniDocument::EnsureEol(TLine &line) const
+{
+    if (line.EolLength > 0)
+        return;
+    if (!line.OwnsBytes) {
+        line.Bytes = RawOf(line).toByteArray();
+        line.ByteStart = 0;
+        line.OwnsBytes = true;
+    }
+    line.Bytes.append(WindowsEol());
+    line.EolLength = WindowsEol().size();
 }
 
 const TIniDocument::TSection *TIniDocument::FindSection(QStringView section) const
@@ -135,27 +167,22 @@ TIniDocument::TSection *TIniDocument::FindSection(QStringView section)
     return const_cast<TSection *>(std::as_const(*this).FindSection(section));
 }
 
-qsizetype TIniDocument::FindKey(const TSection &section, QStringView key)
+qsizetype TIniDocument::FindKey(const TSection &section, QStringView key) const
 {
-    // Folded names are lower case already, so comparing folds only the key, without a copy.
     for (qsizetype i = 1; i < section.Lines.size(); ++i) {
-        const TIniLine &line = section.Lines[i];
-        if (line.IsKey() && SameTextLatin(line.FoldedName, key))
+        const TLine &line = section.Lines[i];
+        if (line.Syntax.IsKey() && line.Syntax.NameLength == key.size() && SameTextLatin(NameOf(line), key))
             return i;
     }
     return -1;
 }
 
-const TIniLine *TIniDocument::FindValue(QStringView section, QStringView key) const
+const TIniDocument::TLine *TIniDocument::FindValue(QStringView section, QStringView key) const
 {
-    const TSection *s = FindSection(section);
-    if (!s)
-        return nullptr;
-    const qsizetype i = FindKey(*s, key);
-    return i < 0 ? nullptr : &s->Lines[i];
+    return Section(section).Find(key);
 }
 
-TIniLine *TIniDocument::LastLine()
+TIniDocument::TLine *TIniDocument::LastLine()
 {
     if (!FSections.empty())
         return &FSections.back().Lines.back();
@@ -166,16 +193,15 @@ void TIniDocument::RebuildIndex()
 {
     FFirstSection.clear();
     for (size_t i = 0; i < FSections.size(); ++i)
-        IndexFirst(FFirstSection, FSections[i].Lines.front().FoldedName, qsizetype(i));
+        IndexFirst(FFirstSection, FSections[i].FoldedName, qsizetype(i));
 }
 
 QStringList TIniDocument::Sections() const
 {
     QStringList names;
     for (size_t i = 0; i < FSections.size(); ++i) {
-        const TIniLine &header = FSections[i].Lines.front();
-        if (FFirstSection.value(header.FoldedName) == qsizetype(i))
-            names.append(header.Name);
+        if (FFirstSection.value(FSections[i].FoldedName) == qsizetype(i))
+            names.append(NameOf(FSections[i].Lines.front()).toString());
     }
     return names;
 }
@@ -187,13 +213,22 @@ QStringList TIniDocument::Keys(const QString &section) const
     if (!s)
         return names;
     QSet<QString> seen;
-    for (const TIniLine &line : s->Lines) {
-        if (!line.IsKey() || seen.contains(line.FoldedName))
+    for (const TLine &line : s->Lines) {
+        if (!line.Syntax.IsKey())
             continue;
-        seen.insert(line.FoldedName);
-        names.append(line.Name);
+        const QStringView name = NameOf(line);
+        const QString folded = LowerLatin(name);
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        names.append(name.toString());
     }
     return names;
+}
+
+TIniDocument::TSectionView TIniDocument::Section(QStringView section) const
+{
+    return TSectionView(*this, FindSection(section));
 }
 
 bool TIniDocument::SectionExists(QStringView section) const
@@ -208,21 +243,44 @@ bool TIniDocument::ValueExists(QStringView section, QStringView key) const
 
 QString TIniDocument::ReadString(QStringView section, QStringView key, const QString &defaultValue) const
 {
-    const TIniLine *line = FindValue(section, key);
-    return line ? line->Value : defaultValue;
+    return Section(section).ReadString(key, defaultValue);
 }
 
 int TIniDocument::ReadInteger(QStringView section, QStringView key, int defaultValue) const
 {
-    const TIniLine *line = FindValue(section, key);
-    if (!line)
-        return defaultValue;
-    return ParseIniInteger(line->Value).value_or(defaultValue);
+    return Section(section).ReadInteger(key, defaultValue);
 }
 
 bool TIniDocument::ReadBool(QStringView section, QStringView key, bool defaultValue) const
 {
-    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+    return Section(section).ReadBool(key, defaultValue);
+}
+
+const TIniDocument::TLine *TIniDocument::TSectionView::Find(QStringView key) const
+{
+    if (!FSection)
+        return nullptr;
+    const qsizetype at = FDoc->FindKey(*FSection, key);
+    return at < 0 ? nullptr : &FSection->Lines[at];
+}
+
+QString TIniDocument::TSectionView::ReadString(QStringView key, const QString &defaultValue) const
+{
+    const TLine *line = Find(key);
+    return line ? FDoc->ValueOf(*line).toString() : defaultValue;
+}
+
+int TIniDocument::TSectionView::ReadInteger(QStringView key, int defaultValue) const
+{
+    const TLine *line = Find(key);
+    if (!line)
+        return defaultValue;
+    return ParseIniInteger(FDoc->ValueOf(*line)).value_or(defaultValue);
+}
+
+bool TIniDocument::TSectionView::ReadBool(QStringView key, bool defaultValue) const
+{
+    return ReadInteger(key, defaultValue ? 1 : 0) != 0;
 }
 
 bool TIniDocument::WriteString(const QString &section, const QString &key, const QString &value, QString *error)
@@ -239,24 +297,25 @@ bool TIniDocument::WriteString(const QString &section, const QString &key, const
     if (TSection *s = FindSection(section)) {
         const qsizetype at = FindKey(*s, key);
         if (at >= 0) {
-            TIniLine &line = s->Lines[at];
-            line = TIniLine::FromText(text, *bytes, line.Eol);
+            TLine &line = s->Lines[at];
+            line = MakeLine(text, *bytes, RawOf(line).sliced(line.ByteLength));
             return true;
         }
         qsizetype last = s->Lines.size() - 1;
-        while (last > 0 && s->Lines[last].Kind == TIniLine::TKind::Blank)
+        while (last > 0 && std::as_const(s->Lines)[last].Syntax.Kind == TIniLine::TKind::Blank)
             --last;
         EnsureEol(s->Lines[last]);
-        s->Lines.insert(last + 1, MakeLine(text, *bytes));
+        s->Lines.insert(last + 1, MakeLine(text, *bytes, WindowsEol()));
         return true;
     }
 
-    if (TIniLine *last = LastLine())
+    if (TLine *last = LastLine())
         EnsureEol(*last);
     TSection added;
-    added.Lines.append(MakeLine(header, *headerBytes));
-    added.Lines.append(MakeLine(text, *bytes));
-    FFirstSection.insert(added.Lines.front().FoldedName, qsizetype(FSections.size()));
+    added.Lines.append(MakeLine(header, *headerBytes, WindowsEol()));
+    added.Lines.append(MakeLine(text, *bytes, WindowsEol()));
+    added.FoldedName = LowerLatin(NameOf(added.Lines.front()));
+    FFirstSection.insert(added.FoldedName, qsizetype(FSections.size()));
     FSections.push_back(std::move(added));
     return true;
 }
@@ -317,10 +376,11 @@ TTextLines ReorderSections(const TTextLines &lines, const QStringList &names)
     QList<qsizetype> headers;
     QHash<QString, qsizetype> first; // folded name -> index into headers
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const TIniLine line = TIniLine::FromBytes(lines[i].Bytes, QByteArray());
+        const QString text = TCp932::Decode(lines[i].Bytes);
+        const TIniLine line = TIniLine::Parse(text);
         if (!line.IsHeader())
             continue;
-        IndexFirst(first, line.FoldedName, headers.size());
+        IndexFirst(first, LowerLatin(line.Name(text)), headers.size());
         headers.append(i);
     }
     headers.append(lines.size());

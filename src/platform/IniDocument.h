@@ -23,6 +23,24 @@
 
 #include <vector>
 
+// One line of a TIniDocument. It keeps its bytes and terminator (for the exact rewrite) and its
+// decoded text (for the parse) as ranges of the buffers the file was loaded into; a line written
+// since the load owns its bytes and text instead. Loading therefore allocates per section, not per
+// line.
+struct TIniDocumentLine {
+    TIniLine Syntax;
+    bool OwnsBytes = false;
+    bool OwnsText = false;
+    qsizetype ByteStart = 0;  // into the document's bytes, or Bytes when owned
+    qsizetype ByteLength = 0; // without the terminator, which follows the bytes
+    qsizetype EolLength = 0;
+    qsizetype TextStart = 0; // into the document's text, unless owned
+    QByteArray Bytes;
+    QString Text;
+};
+// Lines move in memory as bytes: reading a file moves each into its section.
+Q_DECLARE_TYPEINFO(TIniDocumentLine, Q_RELOCATABLE_TYPE);
+
 class TIniDocument {
 public:
     static TIniDocument FromBytes(const QByteArray &bytes);
@@ -44,6 +62,10 @@ public:
     QStringList Keys(const QString &section) const;
     bool SectionExists(QStringView section) const;
     bool ValueExists(QStringView section, QStringView key) const;
+
+    class TSectionView;
+    // The section looked up once, for many reads (see TSectionView).
+    TSectionView Section(QStringView section) const;
 
     // A present key with an empty value reads as "", a missing one as `defaultValue`.
     QString ReadString(QStringView section, QStringView key, const QString &defaultValue) const;
@@ -68,21 +90,70 @@ public:
     void ReorderSections(const QStringList &names);
 
 private:
+    using TLine = TIniDocumentLine;
     struct TSection {
-        QList<TIniLine> Lines; // Lines[0] is the header
+        QList<TLine> Lines; // Lines[0] is the header
+        QString FoldedName;
     };
+    // Where a line's bytes and terminator lie in FBytes.
+    struct TSpan {
+        qsizetype Start;
+        qsizetype Length;
+        qsizetype EolLength;
+        bool Ascii; // every byte below 0x80, which CP932 decodes as Latin-1 does
+    };
+    struct TTextRange {
+        qsizetype Start;
+        qsizetype Length;
+    };
+
+    // CR LF, LF and a lone CR end a line, as SplitLines has it.
+    static std::vector<TSpan> SplitSpans(const QByteArray &bytes);
+    // Decodes the lines of FBytes into FText; where each line's text lies.
+    std::vector<TTextRange> DecodeLines(const std::vector<TSpan> &spans);
+    // Parses the lines of FBytes into the preamble and the sections.
+    void ParseSpans(const std::vector<TSpan> &spans);
 
     const TSection *FindSection(QStringView section) const;
     TSection *FindSection(QStringView section);
-    static qsizetype FindKey(const TSection &section, QStringView key);
-    const TIniLine *FindValue(QStringView section, QStringView key) const;
-    TIniLine *LastLine();
+    qsizetype FindKey(const TSection &section, QStringView key) const;
+    const TLine *FindValue(QStringView section, QStringView key) const;
+    TLine *LastLine();
     void RebuildIndex();
-    void AppendLine(const TIniLine &line);
 
-    QList<TIniLine> FPreamble; // lines before the first section: kept, never read
+    const QChar *TextData(const TLine &line) const;
+    QStringView NameOf(const TLine &line) const;
+    QStringView ValueOf(const TLine &line) const;
+    // The line's bytes followed by its terminator.
+    QByteArrayView RawOf(const TLine &line) const;
+    static TLine MakeLine(const QString &text, const QByteArray &bytes, QByteArrayView eol);
+    void EnsureEol(TLine &line) const;
+
+    QByteArray FBytes;      // the bytes the document was loaded from
+    QString FText;          // their decoded text, each line's mostly at the offset of its bytes
+    QList<TLine> FPreamble; // lines before the first section: kept, never read
     std::vector<TSection> FSections;
     QHash<QString, qsizetype> FFirstSection; // folded name -> index of its first occurrence
+};
+
+// Reads of one section, looked up once: the renderer reads some twenty keys of each cell, and
+// finding the section again for each would fold and hash its name every time. Valid while the
+// document lives unchanged; a missing section reads every key as missing.
+class TIniDocument::TSectionView {
+public:
+    bool Exists() const { return FSection != nullptr; }
+    bool ValueExists(QStringView key) const { return Find(key) != nullptr; }
+    QString ReadString(QStringView key, const QString &defaultValue) const;
+    int ReadInteger(QStringView key, int defaultValue) const;
+    bool ReadBool(QStringView key, bool defaultValue) const;
+
+private:
+    friend class TIniDocument;
+    TSectionView(const TIniDocument &doc, const TSection *section) : FDoc(&doc), FSection(section) {}
+    const TLine *Find(QStringView key) const;
+
+    const TIniDocument *FDoc;
+    const TSection *FSection;
 };
 
 // Rebuilds a file's lines from the sections named, in the order of `names`: each section is copied

@@ -1,22 +1,10 @@
 #include "platform/IniLine.h"
 
-#include "platform/Cp932.h"
 #include "platform/LatinText.h"
 
 #include <cstdint>
 
 namespace {
-
-QString DecodeLine(const QByteArray &bytes)
-{
-    // Most lines of these files are plain ASCII, which CP932 maps to itself; skipping the codec
-    // for them keeps loading large files cheap.
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return TCp932::Decode(bytes);
-    }
-    return QString::fromLatin1(bytes);
-}
 
 std::optional<quint32> ParseHex(QStringView digits)
 {
@@ -56,38 +44,42 @@ std::optional<int> ParseDecimal(QStringView digits, bool negative)
 
 } // namespace
 
-TIniLine TIniLine::FromBytes(QByteArray bytes, QByteArray eol)
-{
-    const QString text = DecodeLine(bytes);
-    return FromText(text, std::move(bytes), std::move(eol));
-}
-
-TIniLine TIniLine::FromText(QStringView text, QByteArray bytes, QByteArray eol)
+TIniLine TIniLine::Parse(QStringView text)
 {
     TIniLine line;
-    line.Bytes = std::move(bytes);
-    line.Eol = std::move(eol);
-    const QStringView t = TrimBlanks(text);
-    if (t.isEmpty()) {
-        line.Kind = TKind::Blank;
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    if (begin == end)
         return line;
-    }
-    if (t.front() == QLatin1Char('[')) {
-        const bool closed = t.size() >= 2 && t.back() == QLatin1Char(']');
+    // Ranges trimmed within [from, to) of the text.
+    const auto trimmed = [&text](qsizetype from, qsizetype to, qsizetype &start, qsizetype &length) {
+        while (from < to && IsBlank(text[from]))
+            ++from;
+        while (to > from && IsBlank(text[to - 1]))
+            --to;
+        start = from;
+        length = to - from;
+    };
+    if (text[begin] == QLatin1Char('[')) {
+        const bool closed = end - begin >= 2 && text[end - 1] == QLatin1Char(']');
         line.Kind = TKind::Section;
-        line.Name = TrimBlanks(t.sliced(1, t.size() - (closed ? 2 : 1))).toString();
-        line.FoldedName = LowerLatin(line.Name);
+        trimmed(begin + 1, closed ? end - 1 : end, line.NameStart, line.NameLength);
         return line;
     }
-    const qsizetype eq = t.indexOf(QLatin1Char('='));
-    if (t.front() == QLatin1Char(';') || eq <= 0) {
+    qsizetype eq = begin;
+    while (eq < end && text[eq] != QLatin1Char('='))
+        ++eq;
+    if (text[begin] == QLatin1Char(';') || eq == end || eq == begin) {
         line.Kind = TKind::Ignored;
         return line;
     }
     line.Kind = TKind::Key;
-    line.Name = TrimBlanks(t.first(eq)).toString();
-    line.FoldedName = LowerLatin(line.Name);
-    line.Value = TrimBlanks(t.sliced(eq + 1)).toString();
+    trimmed(begin, eq, line.NameStart, line.NameLength);
+    trimmed(eq + 1, end, line.ValueStart, line.ValueLength);
     return line;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// How one line of an INI file reads. The line keeps its raw bytes and terminator (so an untouched
-// line is written back exactly) beside the parse of its decoded text.
+// How one line of an INI file reads: its kind, and where its name and value lie in the decoded
+// text. The parse holds ranges rather than strings, so a document keeps every line's text in one
+// buffer and loading a file costs no allocation per line.
 //
 // Syntax: the decoded line is trimmed of blanks (codes up to 32). A line beginning with "[" is a
 // section header; its name is the text between "[" and a trailing "]", trimmed. A header without
@@ -9,7 +10,6 @@
 // "=" is a key (trimmed text before the first "=") and its value (trimmed text after it); anything
 // else, including an empty key, is ignored.
 
-#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -18,20 +18,21 @@
 struct TIniLine {
     enum class TKind : quint8 { Blank, Ignored, Section, Key };
 
-    QByteArray Bytes;
-    QByteArray Eol;
     TKind Kind = TKind::Blank;
-    QString Name;       // section or key name as spelled in the file
-    QString FoldedName; // Name with Latin A-Z folded, for matching
-    QString Value;      // keys only
+    // Offsets into the decoded line: the section or key name as spelled, and a key's value.
+    qsizetype NameStart = 0;
+    qsizetype NameLength = 0;
+    qsizetype ValueStart = 0;
+    qsizetype ValueLength = 0;
 
-    // Decodes `bytes` as CP932 and parses the text.
-    static TIniLine FromBytes(QByteArray bytes, QByteArray eol);
-    // Parses text known to be the decoding of `bytes`.
-    static TIniLine FromText(QStringView text, QByteArray bytes, QByteArray eol);
+    // Parses the decoded text of one line (without its terminator).
+    static TIniLine Parse(QStringView text);
 
     bool IsHeader() const { return Kind == TKind::Section; }
     bool IsKey() const { return Kind == TKind::Key; }
+    // `text` is the line the parse was made from.
+    QStringView Name(QStringView text) const { return text.sliced(NameStart, NameLength); }
+    QStringView Value(QStringView text) const { return text.sliced(ValueStart, ValueLength); }
 };
 
 // An INI integer: decimal with an optional sign, fitting 32 bits; or hexadecimal after "$", "0x" or

@@ -6,15 +6,9 @@
 //
 // Source and destination rows may be the same row only where a kernel says so.
 
+#include "platform/SimdLevel.h"
+
 #include <cstdint>
-
-enum class TSimdLevel : std::uint8_t { Scalar, Sse2, Avx2 };
-
-// The level in use.
-TSimdLevel SimdLevel();
-// Chooses the level, never above what the processor supports; returns the level now in use. Tests
-// use it to run every form of each kernel.
-TSimdLevel SetSimdLevel(TSimdLevel level);
 
 // out = (x * wx + y * wy) shr 8 for each of the four bytes. Needs wx + wy <= 256, which keeps every
 // sum within 16 bits. out may be x or y.

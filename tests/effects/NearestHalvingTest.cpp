@@ -28,8 +28,7 @@ TEST(NearestHalvingTest, EveryLevelPicksThePixelsOfTheFormula)
     const TCase cases[] = {{16, 3, 8, 2},  {34, 4, 17, 2},     {33, 5, 16, 3}, {46, 2, 23, 1},
                            {64, 9, 32, 4}, {4096, 4, 2048, 2}, {40, 3, 20, 6}, {1000, 7, 500, 3}};
     const TBestLevelAfterwards restore;
-    // The levels by number, and compared as numbers: the effects library has an enum of the same
-    // name, so no template may be instantiated over this one.
+    // Every level the processor has, from scalar up.
     for (int number = 0; number <= static_cast<int>(restore.Best); ++number) {
         const auto level = static_cast<TSimdLevel>(number);
         ASSERT_EQ(static_cast<int>(SetSimdLevel(level)), number);

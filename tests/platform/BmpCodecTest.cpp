@@ -1,4 +1,5 @@
 #include "platform/BmpCodec.h"
+#include "platform/SimdLevel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -218,6 +219,47 @@ TEST(BmpCodec, PackedBitmapFindsPixelsAfterMasksAndShortTable)
         ASSERT_TRUE(TBmpCodec::DecodeDib(MakeDib(c.Dib), bitmap));
         EXPECT_EQ(RawPixels(bitmap), c.Expected);
     }
+}
+
+// The 24- and 32-bit rows have vector loops per instruction-set level, with the end of each row
+// left to a scalar loop. Every width from 1 to 33 crosses those boundaries; the padding and fourth
+// bytes are non-zero so that a pixel built from the wrong bytes shows, and the data ends with the
+// last row, so a load past it would reach beyond the file.
+TEST(BmpCodec, EveryLevelDecodesDirectColourRowsOfEveryWidth)
+{
+    const TSimdLevel best = SetSimdLevel(TSimdLevel::Avx2);
+    for (const int bitCount : {24, 32}) {
+        for (int width = 1; width <= 33; ++width) {
+            const int height = 3;
+            const int bytesPerPixel = bitCount / 8;
+            const int stride = (width * bytesPerPixel + 3) / 4 * 4;
+            TDib d{40, width, height, bitCount, 0, 0, {}, {}, QByteArray(stride * height, '\xEE')};
+            std::vector<std::uint32_t> expected(size_t(width * height));
+            for (int row = 0; row < height; ++row) {
+                for (int x = 0; x < width; ++x) {
+                    const int at = row * stride + x * bytesPerPixel;
+                    std::uint32_t pixel = 0;
+                    for (int c = 0; c < bytesPerPixel; ++c) {
+                        const auto value = static_cast<std::uint8_t>(x * 37 + row * 11 + c * 101 + 1);
+                        d.Pixels[at + c] = static_cast<char>(value);
+                        if (c < 3)
+                            pixel |= std::uint32_t(value) << (8 * c);
+                    }
+                    // Stored rows run bottom-up.
+                    expected[size_t((height - 1 - row) * width + x)] = pixel;
+                }
+            }
+            const QByteArray file = MakeBmp(d);
+            for (int number = 0; number <= static_cast<int>(best); ++number) {
+                SCOPED_TRACE(testing::Message() << bitCount << " bits, width " << width << ", level " << number);
+                ASSERT_EQ(static_cast<int>(SetSimdLevel(static_cast<TSimdLevel>(number))), number);
+                TBitmap bitmap;
+                ASSERT_TRUE(TBmpCodec::Decode(file, bitmap));
+                EXPECT_EQ(RawPixels(bitmap), expected);
+            }
+        }
+    }
+    SetSimdLevel(best);
 }
 
 TEST(BmpCodec, ShortTableByOffsetIsReadAndIndexesBeyondItAreErrors)

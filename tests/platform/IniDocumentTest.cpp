@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,38 @@ TEST(IniDocument, FoldsOnlyLatinLettersAndParsesDecodedText)
     EXPECT_EQ(doc.ReadString(U("Ａ"), U("KEY"), QString()), U("upper"));
     EXPECT_EQ(doc.ReadString(U("ａ"), U("kEy"), QString()), U("lower"));
     EXPECT_EQ(doc.ReadInteger(U("ゾ"), U("ゾ"), 0), 1);
+}
+
+// The loader finds line ends eight bytes at a time: every terminator, at every place within and
+// across those steps, must split the file as SplitLines does, and a line read from the whole file
+// must read as the same line given alone (CP932 lines, lines without terminator included).
+TEST(IniDocument, SplitsAndReadsLinesAsGivenOneByOne)
+{
+    const char *pieces[] = {"\r", "\n", "\r\n", "[s]", "k=v", "\x83\x5C=\x95\x5C", "abcdefghi", "[\x83\x5C]"};
+    // Every sequence of up to four pieces.
+    std::vector<QByteArray> files = {QByteArray()};
+    std::vector<QByteArray> level = files;
+    for (int count = 1; count <= 4; ++count) {
+        std::vector<QByteArray> longer;
+        for (const QByteArray &file : level)
+            for (const char *piece : pieces)
+                longer.push_back(file + piece);
+        files.insert(files.end(), longer.begin(), longer.end());
+        level = std::move(longer);
+    }
+    for (const QByteArray &file : files) {
+        SCOPED_TRACE(file.toHex(' ').toStdString());
+        const TIniDocument doc = TIniDocument::FromBytes(file);
+        const TIniDocument alone = TIniDocument::FromLines(SplitLines(file));
+        ASSERT_EQ(doc.ToLines(), SplitLines(file));
+        ASSERT_EQ(doc.ToBytes(), file);
+        ASSERT_EQ(doc.Sections(), alone.Sections());
+        for (const QString &section : doc.Sections()) {
+            ASSERT_EQ(doc.Keys(section), alone.Keys(section));
+            for (const QString &key : doc.Keys(section))
+                ASSERT_EQ(doc.ReadString(section, key, QString()), alone.ReadString(section, key, QString()));
+        }
+    }
 }
 
 TEST(IniDocument, ReadsIntegersInEveryFormAndFallsBackOnAnythingElse)
@@ -235,6 +268,24 @@ TEST(IniDocument, RefusesWhatCannotBeWrittenAndStaysUnchanged)
         }
     }
     EXPECT_EQ(doc.ToBytes(), before);
+}
+
+TEST(IniDocument, LinesGivenAsLinesDecodeOnTheirOwn)
+{
+    // Joined, "\x83" and "\x5C" would be the one character ソ; as lines of their own, the first ends
+    // in a lead byte without its trail and the second is the key "\".
+    const TIniDocument unfinished =
+        TIniDocument::FromLines({{"[s]", "\r\n"}, {"a=x\x83", ""}, {"\x5C=1", "\r\n"}, {"\x83\x5C=2", "\r\n"}});
+    EXPECT_EQ(unfinished.Keys(U("s")), QStringList({U("a"), U("\\"), U("ソ")}));
+    EXPECT_EQ(unfinished.ReadInteger(U("s"), U("\\"), 0), 1);
+    EXPECT_EQ(unfinished.ReadInteger(U("s"), U("ソ"), 0), 2);
+    EXPECT_EQ(unfinished.ToBytes(), QByteArray("[s]\r\na=x\x83\x5C=1\r\n\x83\x5C=2\r\n"));
+
+    // A line given with an LF inside keeps it in its value, and the next line is its own.
+    const TIniDocument inner =
+        TIniDocument::FromLines({{"[s]", "\r\n"}, {"b=\x83\x5C\n\x95\x5C", "\r\n"}, {"c=\x95\x5C", "\r\n"}});
+    EXPECT_EQ(inner.ReadString(U("s"), U("b"), QString()), U("ソ\n表"));
+    EXPECT_EQ(inner.ReadString(U("s"), U("c"), QString()), U("表"));
 }
 
 TEST(IniDocument, RewriteKeepsUntouchedBytesIncludingInvalidAndTrailByteBackslash)
