@@ -26,7 +26,7 @@ QStringList TitleDocument()
         U("fontcolor=$F8E8B0"),
         U("[scrb:begin]"),
         U("<b>丘の上の旅人</b>"),
-        U("<font pixels=\"16\" color=\"#D0D8E8\" face=\"ＭＳ Ｐゴシック\"><shiftx=6>～ 第一章　はじまりの朝 ～</font>"),
+        U("<font pixels=\"16\" color=\"#FFC860\" face=\"ＭＳ Ｐゴシック\"><shiftx=6>～ 第一章　はじまりの朝 ～</font>"),
         U("[scrb:end]"),
         U("ここから下は読まれない行です。"),
     };
