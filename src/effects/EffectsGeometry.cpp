@@ -82,6 +82,23 @@ inline int BlockSourceY(const TTurn &turn, int u)
     return turn.Clockwise ? turn.Height - 4 - u : u;
 }
 
+#ifdef QM_EFFECTS_SSE2
+// Visits the 4 x 4 blocks of [0, columns) x [0, rows) (both multiples of 4) tile by tile, so that
+// the reads and writes of a tile stay in cache whichever way the turn runs through memory.
+template <typename TVisit> void ForEachBlock(int rows, int columns, TVisit visit)
+{
+    for (int v0 = 0; v0 < rows; v0 += kTile) {
+        for (int u0 = 0; u0 < columns; u0 += kTile) {
+            const int vEnd = std::min(v0 + kTile, rows);
+            const int uEnd = std::min(u0 + kTile, columns);
+            for (int v = v0; v < vEnd; v += 4)
+                for (int u = u0; u < uEnd; u += 4)
+                    visit(u, v);
+        }
+    }
+}
+#endif
+
 // Fills the turned picture (height x width) from the source.
 void TurnInto(const TBitmap &source, TBitmap &target, bool clockwise)
 {
@@ -94,18 +111,10 @@ void TurnInto(const TBitmap &source, TBitmap &target, bool clockwise)
         blockColumns = columns / 4 * 4;
         blockRows = rows / 4 * 4;
     }
-    for (int v0 = 0; v0 < blockRows; v0 += kTile) {
-        for (int u0 = 0; u0 < blockColumns; u0 += kTile) {
-            const int vEnd = std::min(v0 + kTile, blockRows);
-            const int uEnd = std::min(u0 + kTile, blockColumns);
-            for (int v = v0; v < vEnd; v += 4) {
-                for (int u = u0; u < uEnd; u += 4) {
-                    const TBlock s = LoadBlock(source, BlockSourceX(turn, v), BlockSourceY(turn, u));
-                    StoreBlock(target, u, v, TurnBlock(s, clockwise));
-                }
-            }
-        }
-    }
+    ForEachBlock(blockRows, blockColumns, [&](int u, int v) {
+        const TBlock s = LoadBlock(source, BlockSourceX(turn, v), BlockSourceY(turn, u));
+        StoreBlock(target, u, v, TurnBlock(s, clockwise));
+    });
 #endif
     for (int v = 0; v < rows; ++v) {
         std::uint32_t *out = target.ScanLine(v);
@@ -129,28 +138,20 @@ void TurnSquareInPlace(TBitmap &bitmap, bool clockwise)
         blockColumns = quadrantColumns / 4 * 4;
         blockRows = quadrantRows / 4 * 4;
     }
-    for (int v0 = 0; v0 < blockRows; v0 += kTile) {
-        for (int u0 = 0; u0 < blockColumns; u0 += kTile) {
-            const int vEnd = std::min(v0 + kTile, blockRows);
-            const int uEnd = std::min(u0 + kTile, blockColumns);
-            for (int v = v0; v < vEnd; v += 4) {
-                for (int u = u0; u < uEnd; u += 4) {
-                    int bu[4], bv[4];
-                    TBlock old[4];
-                    bu[0] = u;
-                    bv[0] = v;
-                    for (int k = 1; k < 4; ++k) {
-                        bu[k] = BlockSourceX(turn, bv[k - 1]);
-                        bv[k] = BlockSourceY(turn, bu[k - 1]);
-                    }
-                    for (int k = 0; k < 4; ++k)
-                        old[k] = LoadBlock(bitmap, bu[k], bv[k]);
-                    for (int k = 0; k < 4; ++k)
-                        StoreBlock(bitmap, bu[k], bv[k], TurnBlock(old[(k + 1) % 4], clockwise));
-                }
-            }
+    ForEachBlock(blockRows, blockColumns, [&](int u, int v) {
+        int bu[4], bv[4];
+        TBlock old[4];
+        bu[0] = u;
+        bv[0] = v;
+        for (int k = 1; k < 4; ++k) {
+            bu[k] = BlockSourceX(turn, bv[k - 1]);
+            bv[k] = BlockSourceY(turn, bu[k - 1]);
         }
-    }
+        for (int k = 0; k < 4; ++k)
+            old[k] = LoadBlock(bitmap, bu[k], bv[k]);
+        for (int k = 0; k < 4; ++k)
+            StoreBlock(bitmap, bu[k], bv[k], TurnBlock(old[(k + 1) % 4], clockwise));
+    });
 #endif
     for (int v = 0; v < quadrantRows; ++v) {
         for (int u = v < blockRows ? blockColumns : 0; u < quadrantColumns; ++u) {

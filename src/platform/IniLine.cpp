@@ -47,12 +47,9 @@ std::optional<int> ParseDecimal(QStringView digits, bool negative)
 TIniLine TIniLine::Parse(QStringView text)
 {
     TIniLine line;
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
+    const QStringView content = TrimBlanks(text);
+    const qsizetype begin = content.data() - text.data();
+    const qsizetype end = begin + content.size();
     if (begin == end)
         return line;
     // Ranges trimmed within [from, to) of the text.
