@@ -12,9 +12,9 @@
 #include "effects/ADCanvas.h"
 #include "effects/Effects.h"
 #include "engine/ImageDirector.h"
-#include "platform/BmpCodec.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
+#include "pixels/BmpCodec.h"
+#include "system/FileSystem.h"
+#include "textfile/IniDocument.h"
 
 #include <QDir>
 #include <QDirIterator>

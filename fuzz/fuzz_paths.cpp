@@ -1,6 +1,6 @@
 // Any text through the logical path helpers and path resolution by every dirtype.
-#include "platform/Cp932.h"
-#include "platform/LogicalPath.h"
+#include "textfile/Cp932.h"
+#include "system/LogicalPath.h"
 #include "text/TagText.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Any bytes through the lenient value readers, read as CP932 (as the files are) and as UTF-16.
-#include "platform/Cp932.h"
+#include "textfile/Cp932.h"
 #include "text/TagText.h"
 
 #include <cstddef>

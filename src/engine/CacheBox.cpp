@@ -1,6 +1,6 @@
 #include "engine/CacheBox.h"
 
-#include "platform/Color.h"
+#include "pixels/Color.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // between renderings: "savecache" stores a cell's finished picture, "loadcache" starts a cell or
 // the background from one.
 
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 
 #include <array>
 #include <memory>

@@ -3,11 +3,11 @@
 #include "effects/ABitmap.h"
 #include "effects/Effects.h"
 #include "engine/SettingsKeys.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
-#include "platform/JpegCodec.h"
-#include "platform/LatinText.h"
-#include "platform/LogicalPath.h"
+#include "system/FileSystem.h"
+#include "textfile/IniDocument.h"
+#include "pixels/JpegCodec.h"
+#include "textfile/LatinText.h"
+#include "system/LogicalPath.h"
 #include "text/TagText.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "effects/ADCanvas.h"
 #include "engine/AnimeStep.h"
 #include "engine/CacheBox.h"
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 #include "text/DirInf.h"
 
 #include <QPoint>

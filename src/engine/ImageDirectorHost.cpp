@@ -6,13 +6,13 @@
 
 #include "effects/ABitmap.h"
 #include "engine/SettingsKeys.h"
-#include "platform/AnimationHost.h"
-#include "platform/BmpCodec.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
-#include "platform/LogicalPath.h"
-#include "platform/Raster.h"
-#include "platform/Scene.h"
+#include "system/AnimationHost.h"
+#include "pixels/BmpCodec.h"
+#include "system/FileSystem.h"
+#include "textfile/IniDocument.h"
+#include "system/LogicalPath.h"
+#include "pixels/Raster.h"
+#include "pixels/Scene.h"
 #include "text/TagText.h"
 
 #include <QRegularExpression>

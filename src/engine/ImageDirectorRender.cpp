@@ -8,10 +8,10 @@
 #include "effects/ABitmap.h"
 #include "effects/Effects.h"
 #include "engine/SettingsKeys.h"
-#include "platform/IniDocument.h"
-#include "platform/LatinText.h"
-#include "platform/LogicalPath.h"
-#include "platform/Raster.h"
+#include "textfile/IniDocument.h"
+#include "textfile/LatinText.h"
+#include "system/LogicalPath.h"
+#include "pixels/Raster.h"
 #include "text/TagText.h"
 
 #include <algorithm>

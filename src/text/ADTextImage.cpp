@@ -1,9 +1,9 @@
 #include "text/ADTextImage.h"
 
-#include "platform/Cp932.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
-#include "platform/TextLines.h"
+#include "textfile/Cp932.h"
+#include "system/FileSystem.h"
+#include "textfile/IniDocument.h"
+#include "textfile/TextLines.h"
 #include "text/TagText.h"
 #include "text/TextDocument.h"
 #include "text/TextImage.h"

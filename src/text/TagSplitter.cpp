@@ -2,7 +2,7 @@
 
 #include "text/TagText.h"
 
-#include "platform/LatinText.h"
+#include "textfile/LatinText.h"
 
 namespace {
 

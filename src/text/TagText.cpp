@@ -1,7 +1,7 @@
 #include "text/TagText.h"
 
-#include "platform/LatinText.h"
-#include "platform/LogicalPath.h"
+#include "textfile/LatinText.h"
+#include "system/LogicalPath.h"
 
 #include <array>
 #include <optional>

@@ -9,7 +9,7 @@
 // an error: unknown tags and attributes are ignored.
 
 #include "effects/TextFont.h"
-#include "platform/Color.h"
+#include "pixels/Color.h"
 #include "text/DirInf.h"
 
 #include <QList>

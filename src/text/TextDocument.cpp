@@ -1,8 +1,8 @@
 #include "text/TextDocument.h"
 
-#include "platform/Cp932.h"
-#include "platform/LatinText.h"
-#include "platform/TextLines.h"
+#include "textfile/Cp932.h"
+#include "textfile/LatinText.h"
+#include "textfile/TextLines.h"
 #include "text/TagText.h"
 
 namespace {

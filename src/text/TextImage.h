@@ -2,7 +2,7 @@
 // The composer's entry point to tagged text: a ".scrb" or ".txt" cell file drawn into a cell
 // picture.
 
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "text/TextLayout.h"
 
 #include "effects/ABitmap.h"
-#include "platform/FileSystem.h"
-#include "platform/LatinText.h"
-#include "platform/MessageSink.h"
-#include "platform/Raster.h"
-#include "platform/Scene.h"
+#include "system/FileSystem.h"
+#include "textfile/LatinText.h"
+#include "system/MessageSink.h"
+#include "pixels/Raster.h"
+#include "pixels/Scene.h"
 #include "text/ADTextImage.h"
 #include "text/TextImage.h"
 

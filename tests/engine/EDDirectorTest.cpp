@@ -1,7 +1,7 @@
 #include "RenderFixture.h"
 
 #include "engine/EDDirector.h"
-#include "platform/IniDocument.h"
+#include "textfile/IniDocument.h"
 
 #include <gtest/gtest.h>
 

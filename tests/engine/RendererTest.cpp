@@ -1,7 +1,7 @@
 #include "RenderFixture.h"
 
 #include "engine/ImageDirector.h"
-#include "platform/SoundPlayer.h"
+#include "system/SoundPlayer.h"
 
 #include <gtest/gtest.h>
 
