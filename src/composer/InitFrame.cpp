@@ -3,6 +3,7 @@
 #include "composer/FormFont.h"
 #include "engine/ImageInfo.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -98,6 +99,8 @@ QComboBox *TinitFrame::AddList(const char *name, QRect place, const QStringList 
     box->addItems(items);
     box->setCurrentIndex(0);
     box->setToolTip(hint);
+    // The narrow boxes cut their labels; the open list shows them whole.
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 8);
     connect(box, &QComboBox::currentIndexChanged, this, [this] { MaskComboBoxChange(); });
     return box;
 }
