@@ -76,8 +76,9 @@ TDirListFrame::TDirListFrame(QWidget *parent)
     layout->addWidget(folderSelectCB);
     layout->addWidget(cellListView);
 
-    connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!TFileSystem::DirectoryExists(FPathCtrl.BrowseDir))
+    // A removal can be told more than once; only the folder listed now counts.
+    connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
+        if (path == FWatchedDir && !QFileInfo(path).isDir())
             FolderVanished(FPathCtrl.BrowseDir);
     });
 }
@@ -133,8 +134,9 @@ void TDirListFrame::ListFolder(const QString &dir)
 
     const QString native = TFileSystem::NativePath(dir);
     const QFileInfo folder(native);
-    if (!native.isEmpty() && folder.isDir()) {
-        WatchListedFolder(folder.absoluteFilePath());
+    const bool exists = !native.isEmpty() && folder.isDir();
+    WatchListedFolder(exists ? folder.absoluteFilePath() : QString());
+    if (exists) {
         const QString edited = CanonicalFile(FPathCtrl.EditedFile);
         const auto addFolder = [&](const QString &name) {
             cellListView->insertItem(++FLastFolderIndex, new QListWidgetItem(KindIcon(kFolderSlot, QString()), name));
@@ -168,12 +170,15 @@ void TDirListFrame::ListFolder(const QString &dir)
 
 void TDirListFrame::WatchListedFolder(const QString &nativeDir)
 {
-    const QStringList watched = FWatcher.directories();
-    if (watched == QStringList{nativeDir})
+    // The watcher drops a folder once it is removed; one made again under the same name is added anew.
+    if (nativeDir == FWatchedDir && (nativeDir.isEmpty() || FWatcher.directories().contains(nativeDir)))
         return;
+    const QStringList watched = FWatcher.directories();
     if (!watched.isEmpty())
         FWatcher.removePaths(watched);
-    FWatcher.addPath(nativeDir);
+    FWatchedDir = nativeDir;
+    if (!nativeDir.isEmpty())
+        FWatcher.addPath(nativeDir);
 }
 
 void TDirListFrame::OpenRoot(const QString &dir)
@@ -205,12 +210,14 @@ void TDirListFrame::folderSelectCBChange()
         OpenRoot(root);
 }
 
-void TDirListFrame::FolderVanished(const QString &dir)
+void TDirListFrame::FolderVanished(QString dir) // a copy: `dir` is often BrowseDir, which OpenRoot changes
 {
+    // The root first: the message may wait in its own event loop, where the old folder must no
+    // longer be what is shown or watched.
+    OpenRoot(RootDir(folderSelectCB->currentIndex()));
     MessageSink()->ShowMessage(QStringLiteral("フォルダが見つかりません：%1\n「%2」の一覧に戻ります。")
                                    .arg(dir, folderSelectCB->currentText()),
                                QString());
-    OpenRoot(RootDir(folderSelectCB->currentIndex()));
 }
 
 int TDirListFrame::SelectedRow() const

@@ -80,7 +80,8 @@ private:
     int SelectedRow() const;
     const QIcon &KindIcon(int slot, const QString &nativeFile);
     // Lists the selected root again after the listed folder disappeared, saying so.
-    void FolderVanished(const QString &dir);
+    void FolderVanished(QString dir);
+    // Watches the listed folder, or nothing for an empty path.
     void WatchListedFolder(const QString &nativeDir);
 
     int FLastItem = -1;
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<TFileAllowedFilter> FFilter;
     TExtAllowedForm *FExtForm;
     QFileSystemWatcher FWatcher;
+    QString FWatchedDir; // native; empty when the listed folder does not exist
     std::unique_ptr<QAbstractFileIconProvider> FOwnIcons;
     const QAbstractFileIconProvider *FIconProvider;
     // Slot 0 the folder icon, then one per file kind; taken once from the first file of each kind.

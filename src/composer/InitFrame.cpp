@@ -123,6 +123,8 @@ TImageInfo *TinitFrame::getImageInfo() const
 
 void TinitFrame::setImageInfo(TImageInfo *info)
 {
+    if (!info)
+        return;
     FUpdating = true;
     Edit1->setValue(info->NoisePoint);
     ShowIndex(FilterComboBox, info->Filter);

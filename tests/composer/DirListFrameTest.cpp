@@ -273,10 +273,12 @@ TEST(DirListFrame, AFolderThatDisappearsListsTheRootAgainWithAMessage)
     EXPECT_EQ(Captions(frame).first(), u"sub1"_s);
 
     // Removed after it was listed, before the author walks into it.
-    DoubleClick(frame, u"sub1"_s);
     ASSERT_TRUE(QDir(engine.Native(u"Data/Table/sub1"_s)).removeRecursively());
-    const qsizetype before = sink.Messages.size();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sink.Messages.size() > before; }));
+    QCoreApplication::processEvents(); // the listed root changed but is still there: nothing to say
+    EXPECT_EQ(sink.Messages.size(), 1);
+    DoubleClick(frame, u"sub1"_s);
+    ASSERT_EQ(sink.Messages.size(), 2);
+    EXPECT_TRUE(sink.Messages[1].contains(u"\\sub1"_s)) << sink.Messages[1].toStdString();
     EXPECT_EQ(frame.Depth(), 0);
     EXPECT_EQ(Captions(frame),
               (QStringList{u"a.BMP"_s, u"c.Jpeg"_s, u"e.tilm"_s, u"f.shot"_s, u"G.lyr1"_s, u"z.SCRB"_s}));
