@@ -96,7 +96,9 @@ void TDirListFrame::SetImages(const QAbstractFileIconProvider *provider)
 void TDirListFrame::SetPathCtrl(const TPathCtrl &pathCtrl)
 {
     FPathCtrl.Assign(pathCtrl);
+    // At a root: no path below it, so no ".." either.
     FPathCtrl.SubPath.clear();
+    FDepth = 0;
     // Before a scenario is open the entry keeps its own name rather than going blank.
     const QString scenario = TLogicalPath::ExtractFileName(FPathCtrl.ScenarioDir);
     folderSelectCB->setItemText(2, scenario.isEmpty() ? QStringLiteral("シナリオ") : scenario);

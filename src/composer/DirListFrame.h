@@ -32,8 +32,8 @@ public:
     // The icons of the entries come from `provider` (the desktop's file-type icons by default). The
     // frame does not own it; it must outlive the frame or be replaced.
     void SetImages(const QAbstractFileIconProvider *provider);
-    // Takes a copy of the path state with SubPath cleared, names the third root after the scenario
-    // folder and selects it without listing.
+    // Takes a copy of the path state with SubPath cleared (the list stands at a root), names the
+    // third root after the scenario folder and selects it without listing.
     void SetPathCtrl(const TPathCtrl &pathCtrl);
     void ResetSelection();
     // Fills the list from `dir` (logical): folders first ("..", below the root), then the files the
