@@ -1,9 +1,9 @@
 #include "composer/DirListFrame.h"
 
 #include "composer/FormFont.h"
-#include "platform/FileSystem.h"
-#include "platform/LogicalPath.h"
-#include "platform/MessageSink.h"
+#include "system/FileSystem.h"
+#include "system/LogicalPath.h"
+#include "system/MessageSink.h"
 
 #include <QComboBox>
 #include <QDir>

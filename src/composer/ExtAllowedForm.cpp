@@ -1,8 +1,8 @@
 #include "composer/ExtAllowedForm.h"
 
 #include "composer/FormFont.h"
-#include "platform/LatinText.h"
-#include "platform/LogicalPath.h"
+#include "textfile/LatinText.h"
+#include "system/LogicalPath.h"
 
 #include <QCheckBox>
 #include <QPushButton>

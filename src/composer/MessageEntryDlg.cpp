@@ -2,7 +2,7 @@
 
 #include "composer/FormFont.h"
 #include "composer/WindowInterfaces.h"
-#include "platform/LatinText.h"
+#include "textfile/LatinText.h"
 
 #include <QGuiApplication>
 #include <QLabel>

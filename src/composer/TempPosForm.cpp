@@ -1,8 +1,8 @@
 #include "composer/TempPosForm.h"
 
 #include "composer/FormFont.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
+#include "system/FileSystem.h"
+#include "textfile/IniDocument.h"
 
 #include <QCheckBox>
 #include <QLabel>

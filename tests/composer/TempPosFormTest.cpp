@@ -3,7 +3,7 @@
 
 #include "composer/TempPosForm.h"
 
-#include "platform/Cp932.h"
+#include "textfile/Cp932.h"
 
 #include <QCheckBox>
 #include <QDir>
