@@ -8,7 +8,7 @@
 #include "platform/JpegCodec.h"
 #include "platform/LatinText.h"
 #include "platform/LogicalPath.h"
-#include "text/TagText.h"
+#include "text/ValueReaders.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void ReadDecoration(const TReader &r, TImageInfo &info)
     info.Flip = r.Bool(Key::Flip, false);
     info.Mirror = r.Bool(Key::Mirror, false);
     info.Layout.Alpha = r.Int(Key::Alpha, 0);
-    const QList<std::int32_t> clip = TTagText::ParseNumberList(r.Str(Key::Clip, QString()), 4, -1);
+    const QList<std::int32_t> clip = ParseNumberList(r.Str(Key::Clip, QString()), 4, -1);
     // Stored as a rectangle from (x, y) to (x + width, y + height), also when invalid.
     info.Clip = {clip[0], clip[1], int(std::uint32_t(clip[0]) + std::uint32_t(clip[2])),
                  int(std::uint32_t(clip[1]) + std::uint32_t(clip[3]))};
@@ -128,7 +128,7 @@ TEDDirector::TEDDirector()
 
 QString TEDDirector::ColorText(TColorRef color)
 {
-    const auto rgb = static_cast<std::uint32_t>(TTagText::RgbToColorRef(color));
+    const auto rgb = static_cast<std::uint32_t>(RgbToColorRef(color));
     return QStringLiteral("$") + QString::number(rgb, 16).toUpper().rightJustified(6, QLatin1Char('0'));
 }
 
@@ -141,7 +141,7 @@ TImageInfo *TEDDirector::ReadInit(const TIniDocument &reader)
     info->Layout.Width = r.Int(Key::BackWidth, -1);
     info->Layout.Height = r.Int(Key::BackHeight, -1);
     ReadDecoration(r, *info);
-    info->Color = TTagText::ParseColor(r.Str(u"backColor", QStringLiteral("0")), 0);
+    info->Color = ParseColor(r.Str(u"backColor", QStringLiteral("0")), 0);
     return info;
 }
 
@@ -155,12 +155,12 @@ TImageInfo *TEDDirector::ReadPart(const TIniDocument &reader, const QString &sec
     info->DirType = static_cast<std::int8_t>(r.Int(Key::DirType, 4));
     info->Layout.Width = r.Int(Key::Width, -1);
     info->Layout.Height = r.Int(Key::Height, -1);
-    const QList<std::int32_t> position = TTagText::ParseNumberList(r.Str(Key::Position, QString()), 2, 0);
+    const QList<std::int32_t> position = ParseNumberList(r.Str(Key::Position, QString()), 2, 0);
     info->Layout.X = position[0];
     info->Layout.Y = position[1];
     info->Layout.PaintMode = static_cast<std::uint8_t>(r.Int(Key::PaintMode, 0));
     info->Layout.Transparent = r.Bool(Key::Transparent, true);
-    info->Color = TTagText::ParseColor(r.Str(Key::Color, QStringLiteral("0")), 0);
+    info->Color = ParseColor(r.Str(Key::Color, QStringLiteral("0")), 0);
     ReadDecoration(r, *info);
     return info;
 }

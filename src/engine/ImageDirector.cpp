@@ -9,7 +9,6 @@
 #include "platform/LatinText.h"
 #include "platform/LogicalPath.h"
 #include "platform/SoundPlayer.h"
-#include "text/TagText.h"
 #include "text/TextImage.h"
 
 #include <QCoreApplication>

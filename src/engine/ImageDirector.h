@@ -15,8 +15,8 @@
 #include "effects/ADCanvas.h"
 #include "engine/AnimeStep.h"
 #include "engine/CacheBox.h"
+#include "engine/DirInf.h"
 #include "platform/Bitmap.h"
-#include "text/DirInf.h"
 
 #include <QPoint>
 #include <QString>

@@ -13,7 +13,7 @@
 #include "platform/LogicalPath.h"
 #include "platform/Raster.h"
 #include "platform/Scene.h"
-#include "text/TagText.h"
+#include "text/ValueReaders.h"
 
 #include <QRegularExpression>
 
@@ -258,7 +258,7 @@ const QString kShotSection = QStringLiteral("shot:init");
 QRect CaptureArea(const TIniDocument &doc)
 {
     const QList<std::int32_t> clip =
-        TTagText::ParseNumberList(doc.ReadString(kShotSection, SettingsKey::Clip.toString(), QString()), 4, -1);
+        ParseNumberList(doc.ReadString(kShotSection, SettingsKey::Clip.toString(), QString()), 4, -1);
     const int x = std::max(clip[0], 0);
     const int y = std::max(clip[1], 0);
     const int width = clip[2] < 1 ? SceneWidth - x : clip[2];

@@ -7,12 +7,13 @@
 
 #include "effects/ABitmap.h"
 #include "effects/Effects.h"
+#include "engine/ResolvePath.h"
 #include "engine/SettingsKeys.h"
 #include "platform/IniDocument.h"
 #include "platform/LatinText.h"
 #include "platform/LogicalPath.h"
 #include "platform/Raster.h"
-#include "text/TagText.h"
+#include "text/ValueReaders.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,12 +39,12 @@ struct TSectionReader {
     bool HasValue(QStringView key) const { return !Str(key).isEmpty(); }
     QList<std::int32_t> List(QStringView key, int count, int def) const
     {
-        return TTagText::ParseNumberList(Str(key), count, def);
+        return ParseNumberList(Str(key), count, def);
     }
     TColorRef Color(QStringView key) const
     {
         // A colour text that cannot be read gives -1, which fills white.
-        return TTagText::ParseColor(Str(key, QStringLiteral("0")), -1);
+        return ParseColor(Str(key, QStringLiteral("0")), -1);
     }
 };
 
@@ -151,7 +152,7 @@ bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path
     if (!loaded && init.Has(Key::FileName) && !fileName.isEmpty()) {
         DirInf.FileName = fileName;
         DirInf.DirType = static_cast<std::int8_t>(init.Int(Key::DirType, 1));
-        const QString resolved = TTagText::ResolvePath(DirInf);
+        const QString resolved = ResolvePath(DirInf);
         if (resolved != path) {
             const TLoad result = LoadInto(resolved, bitmap, depth, nullptr);
             if (result == TLoad::Damaged)
@@ -200,7 +201,7 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
         DirInf.FileName = cell.Str(Key::FileName);
         if (!DirInf.FileName.isEmpty()) {
             DirInf.DirType = static_cast<std::int8_t>(cell.Int(Key::DirType, 1));
-            const QString resolved = TTagText::ResolvePath(DirInf);
+            const QString resolved = ResolvePath(DirInf);
             if (resolved != path) {
                 const TLoad result = LoadInto(resolved, work, depth, nullptr);
                 if (result == TLoad::Damaged)
