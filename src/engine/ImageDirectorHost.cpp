@@ -275,9 +275,10 @@ QString ReplaceIgnoringCase(QString text, const QString &placeholder, const QStr
 
 bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth)
 {
+    const TCallScope scope(*this);
     if (!HostReady)
         InitHost();
-    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, nullptr, qint64(1) << 20);
+    const std::optional<QByteArray> bytes = ReadDocument(path, qint64(1) << 20, nullptr);
     const TIniDocument doc = TIniDocument::FromBytes(bytes.value_or(QByteArray()));
     int copyMode = doc.ReadInteger(kShotSection, QStringLiteral("copymode"), 0);
     const QString saveFileName = doc.ReadString(kShotSection, QStringLiteral("savefilename"), QString());
@@ -286,6 +287,8 @@ bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth
     if (copyMode == 0)
         copyMode = ScreenCopy ? 2 : 1;
     const QRect area = CaptureArea(doc);
+    if (!Budget(std::int64_t(area.width()) * area.height()))
+        return false;
     bitmap.SetSize(area.width(), area.height());
 
     TBitmap *surface = FHost ? FHost->Surface() : nullptr;

@@ -144,7 +144,7 @@ bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path
     const TSectionReader init{doc, kInit};
     bool loaded = false;
     const int loadCache = init.Int(Key::LoadCache, 0);
-    if (loadCache >= 1 && Cache)
+    if (loadCache >= 1 && Cache && Budget(Cache->PixelCount(loadCache)))
         loaded = Cache->Load(bitmap, loadCache);
     bitmap.SetTransparent(false);
 
@@ -153,7 +153,7 @@ bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path
         DirInf.FileName = fileName;
         DirInf.DirType = static_cast<std::int8_t>(init.Int(Key::DirType, 1));
         const QString resolved = ResolvePath(DirInf);
-        if (resolved != path) {
+        if (!FFiles.Same(resolved, path)) {
             const TLoad result = LoadInto(resolved, bitmap, depth, nullptr);
             if (result == TLoad::Damaged)
                 return false;
@@ -193,7 +193,7 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
     const TSectionReader cell{doc, section};
     bool loaded = false;
     const int loadCache = cell.Int(Key::LoadCache, 0);
-    if (loadCache >= 1 && Cache)
+    if (loadCache >= 1 && Cache && Budget(Cache->PixelCount(loadCache)))
         loaded = Cache->Load(work, loadCache);
 
     if (!loaded) {
@@ -202,7 +202,7 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
         if (!DirInf.FileName.isEmpty()) {
             DirInf.DirType = static_cast<std::int8_t>(cell.Int(Key::DirType, 1));
             const QString resolved = ResolvePath(DirInf);
-            if (resolved != path) {
+            if (!FFiles.Same(resolved, path)) {
                 const TLoad result = LoadInto(resolved, work, depth, nullptr);
                 if (result == TLoad::Damaged)
                     return false;
@@ -219,12 +219,11 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
             loaded = true;
         }
     }
+    // The picture's work was counted as it was made: decoded, drawn, filled or copied.
     if (!loaded) {
         WaitOnlyStep(doc, section);
         return true;
     }
-    if (!Budget(work.PixelCount()))
-        return true;
 
     work.SetTransparent(cell.Bool(Key::Transparent, true));
     const QList<std::int32_t> clip = cell.List(Key::Clip, 4, -1);
