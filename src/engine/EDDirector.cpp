@@ -2,6 +2,7 @@
 
 #include "effects/ABitmap.h"
 #include "effects/Effects.h"
+#include "engine/FileKey.h"
 #include "engine/SettingsKeys.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
@@ -249,9 +250,15 @@ QString TEDDirector::ReadComment(const QString &settingsFile)
 int TEDDirector::SettingsDepth(const QString &folder, const QString &scenarioDir)
 {
     const QString driveRoot = TLogicalPath::ExtractFileDrive(folder) + QStringLiteral("\\");
+    // The scenario folder as the system names it, for folders spelled another way (separators, a
+    // trailing one, letter case a case-insensitive look-up resolves).
+    const QString scenarioKey = TFileKey::Of(scenarioDir);
+    const auto isScenario = [&](const QString &dir) {
+        return SameTextLatin(dir, scenarioDir) || (!scenarioKey.isEmpty() && TFileKey::Of(dir) == scenarioKey);
+    };
     int count = 0;
     QString current = folder;
-    while (!SameTextLatin(current, scenarioDir)) {
+    while (!isScenario(current)) {
         if (SameTextLatin(current, driveRoot) || current == u"/")
             return 0;
         ++count;

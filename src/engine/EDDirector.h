@@ -36,8 +36,8 @@ public:
     static QString ResolveBaseDir(const QString &settingsFile);
     // [init] comment of a settings file; empty when the file is missing.
     static QString ReadComment(const QString &settingsFile);
-    // Levels from `folder` up to `scenarioDir` (letter case ignored), or 0 when a drive root or
-    // the top comes first.
+    // Levels from `folder` up to `scenarioDir` (letter case ignored, or the same folder by its file
+    // key), or 0 when a drive root or the top comes first.
     static int SettingsDepth(const QString &folder, const QString &scenarioDir);
 
     // The editor's pipeline for one part's picture; consumes `info` (a turn swaps its layout size).

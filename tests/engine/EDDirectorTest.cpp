@@ -233,6 +233,10 @@ TEST(EDDirectorFiles, BaseFolderCommentAndDepth)
         EXPECT_EQ(TEDDirector::SettingsDepth(U(c.folder), QStringLiteral("C:\\scen")), c.depth) << c.folder;
     }
     EXPECT_EQ(TEDDirector::SettingsDepth(QStringLiteral("/home/u/scen/x/y"), QStringLiteral("/home/u/scen")), 2);
+    // The scenario folder spelled another way than the settings file's folder.
+    EXPECT_EQ(TEDDirector::SettingsDepth(folder.Path(QStringLiteral("s/a/b")), folder.Path(QStringLiteral("s/"))), 2);
+    EXPECT_EQ(TEDDirector::SettingsDepth(folder.Root() + QStringLiteral("\\S\\a"), folder.Path(QStringLiteral("s"))),
+              1);
 }
 
 TEST(EDDirectorEffects, PartPipelineTurnsTheLayoutAndTakesTheKeyLast)
