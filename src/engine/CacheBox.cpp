@@ -30,3 +30,10 @@ bool TCacheBox::Load(TBitmap &target, int slot) const
     target.SetTransparentColor(target.Pixel(0, 0));
     return true;
 }
+
+std::int64_t TCacheBox::PixelCount(int slot) const
+{
+    if (slot < 1 || slot > SlotCount || !FSlots[slot - 1])
+        return 0;
+    return FSlots[slot - 1]->PixelCount();
+}

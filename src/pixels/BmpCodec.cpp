@@ -87,6 +87,11 @@ bool TBmpCodec::DeclaresOversize(QByteArrayView file)
            (width > TBitmap::kMaxSide || rows > TBitmap::kMaxSide);
 }
 
+bool TBmpCodec::DeclaredSize(QByteArrayView file, qint64 &width, qint64 &rows)
+{
+    return file.size() >= kFileHeader && ReadBmpDeclaredSize(file, kFileHeader, width, rows);
+}
+
 bool TBmpCodec::DecodeDib(QByteArrayView dib, TBitmap &bitmap, QString *error)
 {
     TBmpLayout layout;

@@ -34,6 +34,9 @@ public:
     // True when a whole file's headers declare a side above TBitmap::kMaxSide: such a picture is
     // refused as too large rather than as damaged.
     static bool DeclaresOversize(QByteArrayView file);
+    // The width and row count a whole file's headers declare, read before anything is decoded, so
+    // that a caller can count the work first. False when the headers cannot be read.
+    static bool DeclaredSize(QByteArrayView file, qint64 &width, qint64 &rows);
 
     // A packed bitmap without the file header (header, masks, colour table, pixels back to back),
     // the form bitmaps take on the clipboard.

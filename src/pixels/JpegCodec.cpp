@@ -167,6 +167,18 @@ bool ReadRows(TJpegSession &s, TBitmap &bitmap)
     return true;
 }
 
+// Reads the header only. False on any error.
+bool ReadHeader(TJpegSession &s, QByteArrayView data)
+{
+    if (setjmp(s.Jump))
+        return false;
+    jpeg_create_decompress(&s.Info);
+    jpeg_mem_src(&s.Info, reinterpret_cast<const unsigned char *>(data.data()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&s.Info, TRUE);
+    return true;
+}
+
 bool Fail(QString *error, const QString &reason)
 {
     if (error)
@@ -205,4 +217,21 @@ bool TJpegCodec::Load(const QString &nativePath, TBitmap &bitmap, TJpegDct dct, 
 {
     TPictureFile file;
     return file.Open(nativePath, error) && Decode(file.Bytes(), bitmap, dct, error);
+}
+
+bool TJpegCodec::DeclaredSize(QByteArrayView data, int &width, int &height)
+{
+    TJpegSession s;
+    std::memset(&s, 0, sizeof s);
+    s.Info.err = jpeg_std_error(&s.Errors);
+    s.Info.client_data = &s;
+    s.Errors.error_exit = Abort;
+    s.Errors.emit_message = OnMessage;
+    const bool ok = ReadHeader(s, data);
+    if (ok) {
+        width = static_cast<int>(std::min<JDIMENSION>(s.Info.image_width, JPEG_MAX_DIMENSION));
+        height = static_cast<int>(std::min<JDIMENSION>(s.Info.image_height, JPEG_MAX_DIMENSION));
+    }
+    jpeg_destroy_decompress(&s.Info);
+    return ok;
 }

@@ -38,4 +38,7 @@ public:
     static bool Decode(QByteArrayView data, TBitmap &bitmap, TJpegDct dct, QString *error = nullptr);
     // Reads the file (native path) and decodes it.
     static bool Load(const QString &nativePath, TBitmap &bitmap, TJpegDct dct, QString *error = nullptr);
+    // The picture size the header declares, read without decoding, so that a caller can count the
+    // work first. False when the header cannot be read.
+    static bool DeclaredSize(QByteArrayView data, int &width, int &height);
 };

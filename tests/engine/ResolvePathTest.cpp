@@ -1,4 +1,4 @@
-#include "text/TagText.h"
+#include "engine/ResolvePath.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(ResolvePath, EveryDirType)
              Case{8, "f.bmp"},
              Case{-1, "f.bmp"},
          }) {
-        EXPECT_EQ(TTagText::ResolvePath(Request(c.dirType)), U(c.expected)) << c.dirType;
+        EXPECT_EQ(ResolvePath(Request(c.dirType)), U(c.expected)) << c.dirType;
     }
 }
 
@@ -48,14 +48,13 @@ TEST(ResolvePath, EdgesOfTheFolders)
 {
     TDirInf r = Request(4);
     r.BaseDir.clear();
-    EXPECT_EQ(TTagText::ResolvePath(r), U("\\f.bmp"));
+    EXPECT_EQ(ResolvePath(r), U("\\f.bmp"));
 
     r = Request(1);
     r.SettingsPath = U("C:\\a.lyr1"); // settings file in a drive root: doubled separator
-    EXPECT_EQ(TTagText::ResolvePath(r), U("C:\\\\f.bmp"));
+    EXPECT_EQ(ResolvePath(r), U("C:\\\\f.bmp"));
 
     r = Request(6);
     r.SettingsPath = U("/home/u/scen/x/a.lyr1");
-    EXPECT_EQ(TTagText::ResolvePath(r), U("/home/u/scen\\f.bmp"));
+    EXPECT_EQ(ResolvePath(r), U("/home/u/scen\\f.bmp"));
 }
-

@@ -1,7 +1,6 @@
-#include "text/TagText.h"
+#include "text/ValueReaders.h"
 
 #include "textfile/LatinText.h"
-#include "system/LogicalPath.h"
 
 #include <array>
 #include <optional>
@@ -71,7 +70,7 @@ constexpr std::array<TNamedColor, 15> kColorNames{{
 
 } // namespace
 
-std::int32_t TTagText::ParseNumber(QStringView text, std::int32_t defaultValue)
+std::int32_t ParseNumber(QStringView text, std::int32_t defaultValue)
 {
     std::uint32_t sign = 1;
     qsizetype i = 0;
@@ -98,7 +97,7 @@ std::int32_t TTagText::ParseNumber(QStringView text, std::int32_t defaultValue)
     return static_cast<std::int32_t>(sign * *value);
 }
 
-TColorRef TTagText::ParseColor(QStringView text, TColorRef defaultValue)
+TColorRef ParseColor(QStringView text, TColorRef defaultValue)
 {
     const std::int32_t n = ParseNumber(text, -1);
     if (n != -1)
@@ -117,7 +116,7 @@ TColorRef TTagText::ParseColor(QStringView text, TColorRef defaultValue)
     return defaultValue;
 }
 
-void TTagText::ParseNumberList(QStringView text, int count, std::int32_t defaultValue, QList<std::int32_t> &values)
+void ParseNumberList(QStringView text, int count, std::int32_t defaultValue, QList<std::int32_t> &values)
 {
     if (count <= 0)
         return;
@@ -139,33 +138,9 @@ void TTagText::ParseNumberList(QStringView text, int count, std::int32_t default
     }
 }
 
-QList<std::int32_t> TTagText::ParseNumberList(QStringView text, int count, std::int32_t defaultValue)
+QList<std::int32_t> ParseNumberList(QStringView text, int count, std::int32_t defaultValue)
 {
     QList<std::int32_t> values;
     ParseNumberList(text, count, defaultValue, values);
     return values;
-}
-
-QString TTagText::ResolvePath(const TDirInf &request)
-{
-    const QString backslash = QStringLiteral("\\");
-    switch (request.DirType) {
-    case 1:
-        return TLogicalPath::ExtractFileDir(request.SettingsPath) + backslash + request.FileName;
-    case 2:
-        return request.ExeDir + QStringLiteral("\\data\\table\\") + request.FileName;
-    case 3:
-        return request.ExeDir + QStringLiteral("\\Scheme\\") + request.FileName;
-    case 4:
-        return request.BaseDir + backslash + request.FileName;
-    case 5:
-        return request.ExeDir + QStringLiteral("\\data\\wave\\") + request.FileName;
-    case 6:
-        return TLogicalPath::ExtractFileDir(TLogicalPath::ExtractFileDir(request.SettingsPath)) + backslash +
-               request.FileName;
-    case 7:
-        return request.ExeDir + backslash + request.FileName;
-    default:
-        return request.FileName;
-    }
 }
