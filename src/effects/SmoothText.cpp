@@ -110,7 +110,7 @@ QPoint DrawSmoothText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStr
     doubled.Height = DoubledFontHeight(font.Height == 0 ? 12 : font.Height);
     const TResolvedFont big = ResolveFont(doubled);
     const QString string = text.toString();
-    const std::int64_t textWidth = string.isEmpty() ? 0 : std::max(0, big.Metrics.horizontalAdvance(string));
+    const std::int64_t textWidth = TextAdvance(big, text);
 
     std::int64_t halfWidth = textWidth / 2;
     std::int64_t halfHeight = big.CellHeight / 2;
@@ -136,7 +136,7 @@ QPoint DrawSmoothText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStr
         return end;
     QPainter painter(&scratch.Image);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(big.Font);
+    painter.setFont(DrawingFont(big));
     painter.setPen(Qt::black);
     for (std::int64_t row = firstRow; row < halfHeight; row += bandRows) {
         const int rows = static_cast<int>(std::min<std::int64_t>(bandRows, halfHeight - row));

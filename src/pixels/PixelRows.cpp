@@ -431,19 +431,6 @@ constexpr TKernels kAvx2{WeightRowAvx2,          WeightRowExceptAvx2, Interpolat
                          KeyedCopyRowAvx2,       AndRowAvx2,          OrRowAvx2,          KeyedRopRowAvx2<true>,
                          KeyedRopRowAvx2<false>, MaskRowAvx2};
 
-TSimdLevel BestLevel()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? TSimdLevel::Avx2 : TSimdLevel::Sse2;
-}
-
-#else
-
-TSimdLevel BestLevel()
-{
-    return TSimdLevel::Scalar;
-}
-
 #endif
 
 const TKernels &KernelsFor(TSimdLevel level)
@@ -458,37 +445,12 @@ const TKernels &KernelsFor(TSimdLevel level)
     return kScalar;
 }
 
-struct TSelection {
-    TSimdLevel Best = BestLevel();
-    TSimdLevel Level = Best;
-    const TKernels *Kernels = &KernelsFor(Best);
-};
-
-TSelection &Selection()
-{
-    static TSelection selection;
-    return selection;
-}
-
 const TKernels &Kernels()
 {
-    return *Selection().Kernels;
+    return KernelsFor(SimdLevel());
 }
 
 } // namespace
-
-TSimdLevel SimdLevel()
-{
-    return Selection().Level;
-}
-
-TSimdLevel SetSimdLevel(TSimdLevel level)
-{
-    TSelection &s = Selection();
-    s.Level = level > s.Best ? s.Best : level;
-    s.Kernels = &KernelsFor(s.Level);
-    return s.Level;
-}
 
 void WeightRow(const std::uint32_t *x, const std::uint32_t *y, std::uint32_t *out, int count, int wx, int wy)
 {

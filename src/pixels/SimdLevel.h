@@ -1,13 +1,32 @@
 #pragma once
-// The instruction-set levels of the pixel loops. One type for every layer: the platform's row
-// kernels and decoders and the effects library each pick their path by it.
+// The instruction-set level of every pixel loop: the pixel layer's row kernels and decoders and the
+// effects library pick their path by this one level. The processor is asked once; by default the
+// best level it and the build offer is used. Every level gives the same bytes, so tests lower it
+// to run each form of a loop.
 
 #include <cstdint>
 
 enum class TSimdLevel : std::uint8_t { Scalar, Sse2, Avx2 };
 
-// The level the platform's pixel loops use (row kernels, picture decoding).
+// The best level this build can use on this processor.
+TSimdLevel SupportedSimdLevel();
+// The level in use.
 TSimdLevel SimdLevel();
-// Chooses that level, never above what the processor supports; returns the level now in use. Tests
-// use it to run every form of each loop.
+// Chooses the level in use, never above the supported one; returns the level now in use.
 TSimdLevel SetSimdLevel(TSimdLevel level);
+
+// Sets a level for a scope and puts the previous one back however the scope ends.
+class TSimdLevelScope {
+public:
+    explicit TSimdLevelScope(TSimdLevel level) : FPrevious(SimdLevel()) { FActive = SetSimdLevel(level); }
+    ~TSimdLevelScope() { SetSimdLevel(FPrevious); }
+    TSimdLevelScope(const TSimdLevelScope &) = delete;
+    TSimdLevelScope &operator=(const TSimdLevelScope &) = delete;
+
+    // The level in use in the scope (lower than asked where the processor lacks it).
+    TSimdLevel Active() const { return FActive; }
+
+private:
+    TSimdLevel FPrevious;
+    TSimdLevel FActive;
+};

@@ -1,5 +1,5 @@
 #include "pixels/BmpCodec.h"
-#include "pixels/SimdLevel.h"
+#include "support/SimdLevels.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -227,7 +227,6 @@ TEST(BmpCodec, PackedBitmapFindsPixelsAfterMasksAndShortTable)
 // last row, so a load past it would reach beyond the file.
 TEST(BmpCodec, EveryLevelDecodesDirectColourRowsOfEveryWidth)
 {
-    const TSimdLevel best = SetSimdLevel(TSimdLevel::Avx2);
     for (const int bitCount : {24, 32}) {
         for (int width = 1; width <= 33; ++width) {
             const int height = 3;
@@ -250,16 +249,14 @@ TEST(BmpCodec, EveryLevelDecodesDirectColourRowsOfEveryWidth)
                 }
             }
             const QByteArray file = MakeBmp(d);
-            for (int number = 0; number <= static_cast<int>(best); ++number) {
-                SCOPED_TRACE(testing::Message() << bitCount << " bits, width " << width << ", level " << number);
-                ASSERT_EQ(static_cast<int>(SetSimdLevel(static_cast<TSimdLevel>(number))), number);
+            SCOPED_TRACE(testing::Message() << bitCount << " bits, width " << width);
+            ForEachSimdLevel([&] {
                 TBitmap bitmap;
                 ASSERT_TRUE(TBmpCodec::Decode(file, bitmap));
                 EXPECT_EQ(RawPixels(bitmap), expected);
-            }
+            });
         }
     }
-    SetSimdLevel(best);
 }
 
 TEST(BmpCodec, ShortTableByOffsetIsReadAndIndexesBeyondItAreErrors)

@@ -2,6 +2,7 @@
 // formulas, including the tails that do not fill a vector.
 
 #include "pixels/PixelRows.h"
+#include "support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -31,20 +32,6 @@ std::uint32_t Weighted(std::uint32_t x, std::uint32_t y, std::uint32_t wx, std::
     return Pack(out);
 }
 
-// Runs body once per distinct level the processor supports, restoring the best level afterwards.
-template <typename TBody> void ForEachLevel(TBody body)
-{
-    const TSimdLevel best = SetSimdLevel(TSimdLevel::Avx2);
-    for (TSimdLevel level : {TSimdLevel::Scalar, TSimdLevel::Sse2, TSimdLevel::Avx2}) {
-        if (level > best)
-            break;
-        ASSERT_EQ(SetSimdLevel(level), level);
-        SCOPED_TRACE(static_cast<int>(level));
-        body();
-    }
-    SetSimdLevel(best);
-}
-
 // Every pair of byte values in every lane: pixel k of x and y carry (k & 255, k >> 8) in various
 // lanes. The count leaves a tail after the vector loops.
 struct TAllPairs {
@@ -66,7 +53,7 @@ TEST(PixelRowsTest, WeightRowMatchesTheFormulaForEveryBytePair)
     // Blend weights (a, 256 - a) and smooth-kernel weights (255 - f, f).
     const std::pair<int, int> weights[] = {{0, 256}, {1, 255}, {127, 129}, {128, 128}, {255, 1},
                                            {255, 0}, {254, 1}, {127, 128}, {0, 255}};
-    ForEachLevel([&] {
+    ForEachSimdLevel([&] {
         std::vector<std::uint32_t> out(TAllPairs::kCount);
         for (const auto &[wx, wy] : weights) {
             WeightRow(data.X.data(), data.Y.data(), out.data(), TAllPairs::kCount, wx, wy);
@@ -85,7 +72,7 @@ TEST(PixelRowsTest, WeightRowExceptKeepsPixelsWhoseColourBytesMatchTheKey)
         x[i] = i % 3 == 0 ? (key | (i << 24)) : 0x01020304u * (i + 1);
         y[i] = 0x80808080u + i;
     }
-    ForEachLevel([&] {
+    ForEachSimdLevel([&] {
         std::vector<std::uint32_t> out = y;
         WeightRowExcept(x.data(), out.data(), static_cast<int>(out.size()), 200, 56, key | 0xFF000000u);
         for (std::size_t i = 0; i < out.size(); ++i)
@@ -123,7 +110,7 @@ TEST(PixelRowsTest, InterpolateRowWeighsLeftAndRightNeighbours)
         std::vector<std::int32_t> right(count);
         for (int i = 0; i < count; ++i)
             right[i] = std::min(left[i] + 1, rowWidth - 1);
-        ForEachLevel([&] {
+        ForEachSimdLevel([&] {
             std::vector<std::uint32_t> out(count);
             InterpolateRow(row.data(), rowWidth, left.data(), right.data(), fraction.data(), out.data(), count);
             for (int i = 0; i < count; ++i) {
@@ -141,7 +128,7 @@ TEST(PixelRowsTest, GatherRowPicksByIndex)
     for (int i = 0; i < rowWidth; ++i)
         row[i] = 0x01000000u * i + 0x00ABCDEFu;
     for (const auto &index : IndexTables(rowWidth, count))
-        ForEachLevel([&] {
+        ForEachSimdLevel([&] {
             std::vector<std::uint32_t> out(count);
             GatherRow(row.data(), rowWidth, index.data(), out.data(), count);
             for (int i = 0; i < count; ++i)
@@ -160,7 +147,7 @@ TEST(PixelRowsTest, CopyAndLogicKernels)
     src[4] = 0xAB00FF00; // colour bytes of the key 0x0000FF00, fourth byte differs
     src[11] = 0x0000FF00;
     const std::uint32_t key = 0x0000FF00;
-    ForEachLevel([&] {
+    ForEachSimdLevel([&] {
         std::vector<std::uint32_t> out = dst;
         AndRow(src.data(), out.data(), count);
         for (int i = 0; i < count; ++i)
