@@ -11,6 +11,7 @@
 #include "effects/ABitmap.h"
 #include "effects/ADCanvas.h"
 #include "effects/Effects.h"
+#include "effects/RandomGenerator.h"
 #include "engine/ImageDirector.h"
 #include "pixels/BmpCodec.h"
 #include "system/FileSystem.h"
@@ -215,9 +216,15 @@ bool SamePicture(const TBitmap &a, const TBitmap &b)
            (a.PixelCount() == 0 || std::memcmp(a.Bits(), b.Bits(), static_cast<std::size_t>(a.PixelCount()) * 4) == 0);
 }
 
+std::uint32_t FixedSeed()
+{
+    return 1;
+}
+
 // One renderer for every iteration, as a window keeps one: the base folder goes with each call,
-// since a rendering raises the stored one by its "dirdepth". The last iteration's picture must be
-// the one a fresh renderer makes, so an iteration that silently found less to draw shows up.
+// since a rendering raises the stored one by its "dirdepth". After the timed iterations the reused
+// renderer must draw what a fresh one draws (noise made repeatable for that comparison), so an
+// iteration that silently found less to draw shows up.
 void BM_Demo(benchmark::State &state, const QString &path)
 {
     const QString baseDir = QFileInfo(path).absolutePath();
@@ -232,7 +239,13 @@ void BM_Demo(benchmark::State &state, const QString &path)
     TImageDirector fresh;
     fresh.SetExeDir(QStringLiteral(QM_DEMO_DIR));
     TBitmap expected;
-    if (picture.Empty() || !fresh.LoadFileFrom(baseDir, path, expected) || !SamePicture(picture, expected))
+    const TSeedSource clock = SetEffectSeedSource(FixedSeed);
+    EffectRandom().Seed(FixedSeed());
+    const bool reused = director.LoadFileFrom(baseDir, path, picture);
+    EffectRandom().Seed(FixedSeed());
+    const bool made = fresh.LoadFileFrom(baseDir, path, expected);
+    SetEffectSeedSource(clock);
+    if (!reused || !made || picture.Empty() || !SamePicture(picture, expected))
         state.SkipWithError("the reused renderer drew another picture than a fresh one");
 }
 

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -77,10 +78,7 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
             result = LoadBmp(path, bitmap, error);
         } else {
             // The header first: the work is counted before anything is decoded.
-            TPictureFile file;
-            int width = 0, height = 0;
-            if (file.Open(TFileSystem::NativePath(path), nullptr) &&
-                TJpegCodec::DeclaredSize(file.Bytes(), width, height) && !Budget(std::int64_t(width) * height))
+            if (!Budget(DeclaredJpegPixels(path)))
                 return TooMuchWork(error);
             result = LoadJpeg(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded;
         }
@@ -115,14 +113,48 @@ TImageDirector::TLoad TImageDirector::TooMuchWork(QString *error)
     return TLoad::NotLoaded;
 }
 
+namespace {
+
+// Enough for the file header and the largest info header of a bitmap file.
+constexpr qint64 kBmpHeadBytes = 14 + 124;
+// More than the largest picture the bitmap reader takes (kMaxSide squared at 32 bits) can need.
+constexpr qint64 kMaxBmpBytes = qint64(1) << 31;
+// Where a JPEG frame header lies in all but files with large metadata in front.
+constexpr qint64 kJpegHeadBytes = 64 * 1024;
+
+// Reads up to `count` more bytes of `file` onto `bytes`; false on a read error.
+bool ReadMore(QFile &file, QByteArray &bytes, qint64 count)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + static_cast<qsizetype>(count));
+    qsizetype filled = start;
+    while (filled < bytes.size()) {
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        filled += static_cast<qsizetype>(got);
+    }
+    bytes.truncate(filled);
+    return true;
+}
+
+} // namespace
+
 TImageDirector::TLoad TImageDirector::LoadBmp(const QString &path, TBitmap &bitmap, QString *error)
 {
-    // Mapped, not read: a picture refused by its header costs no more than the header.
-    TPictureFile file;
-    if (!file.Open(TFileSystem::NativePath(path), error))
+    // The headers are read first, so that a picture refused by its declared size is never read
+    // whole (mapping it instead would cost more than reading for the small pictures of a scene).
+    QFile file(TFileSystem::NativePath(path));
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !ReadMore(file, bytes, kBmpHeadBytes)) {
+        if (error)
+            *error = file.errorString();
         return TLoad::NotLoaded;
+    }
     qint64 width = 0, rows = 0;
-    if (TBmpCodec::DeclaredSize(file.Bytes(), width, rows)) {
+    if (TBmpCodec::DeclaredSize(bytes, width, rows)) {
         if (width > TBitmap::kMaxSide || rows > TBitmap::kMaxSide) {
             if (error)
                 *error = QStringLiteral("picture too large");
@@ -131,7 +163,35 @@ TImageDirector::TLoad TImageDirector::LoadBmp(const QString &path, TBitmap &bitm
         if (!Budget(std::max<qint64>(width, 0) * rows))
             return TooMuchWork(error);
     }
-    return TBmpCodec::Decode(file.Bytes(), bitmap, error) ? TLoad::Loaded : TLoad::Damaged;
+    if (file.size() > kMaxBmpBytes) {
+        if (error)
+            *error = QStringLiteral("picture file too large");
+        return TLoad::NotLoaded;
+    }
+    const qint64 rest = file.size() - bytes.size();
+    if (rest > 0 && !ReadMore(file, bytes, rest)) {
+        if (error)
+            *error = file.errorString();
+        return TLoad::NotLoaded;
+    }
+    return TBmpCodec::Decode(bytes, bitmap, error) ? TLoad::Loaded : TLoad::Damaged;
+}
+
+std::int64_t TImageDirector::DeclaredJpegPixels(const QString &path)
+{
+    const QString native = TFileSystem::NativePath(path);
+    QFile file(native);
+    QByteArray head;
+    int width = 0, height = 0;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && ReadMore(file, head, kJpegHeadBytes) &&
+        TJpegCodec::DeclaredSize(head, width, height))
+        return std::int64_t(width) * height;
+    // Large metadata in front of the frame header: the whole file, mapped.
+    TPictureFile whole;
+    if (head.size() == kJpegHeadBytes && whole.Open(native, nullptr) &&
+        TJpegCodec::DeclaredSize(whole.Bytes(), width, height))
+        return std::int64_t(width) * height;
+    return 0; // unreadable: the decoder says why
 }
 
 bool TImageDirector::LoadJpeg(const QString &path, TBitmap &bitmap)

@@ -112,6 +112,8 @@ protected:
     TLoad LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error);
     TLoad LoadBmp(const QString &path, TBitmap &bitmap, QString *error);
     static TLoad TooMuchWork(QString *error);
+    // The pixels a JPEG file's header declares; 0 when it cannot be read.
+    static std::int64_t DeclaredJpegPixels(const QString &path);
     // Counts `pixels` of work against the limit of the current call; false, counting nothing, when
     // they would pass it.
     bool Budget(std::int64_t pixels);
