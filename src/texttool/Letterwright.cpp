@@ -27,8 +27,9 @@
 
 namespace {
 
+const QString kTextLabel = QStringLiteral("（テキストファイル txt）");
 const QString kScrbFilter = QStringLiteral("（文字描画ファイル scrb） (*.scrb *.SCRB)");
-const QString kTextFilter = QStringLiteral("（テキストファイル txt） (*.txt *.TXT)");
+const QString kTextFilter = kTextLabel + QStringLiteral(" (*.txt *.TXT)");
 const QString kOpenFilter = QStringLiteral("（文字描画ファイル scrb・txt） (*.scrb *.SCRB *.txt *.TXT);;") +
                             kScrbFilter + QStringLiteral(";;") + kTextFilter;
 const QString kSaveFilter = kScrbFilter + QStringLiteral(";;") + kTextFilter;
@@ -138,7 +139,8 @@ void TLetterwright::CreateActions()
 void TLetterwright::InstallDialogs()
 {
     ChooseOpenFile = [this](const QString &folder) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("文字描画ファイルを開く"), folder, kOpenFilter);
+        return QFileDialog::getOpenFileName(this, QStringLiteral("文字描画ファイルを開く"), folder, kOpenFilter,
+                                            nullptr, QFileDialog::HideNameFilterDetails);
     };
     // Overwriting is asked afterwards, for the name with the extension the chosen type adds.
     ChooseSaveFile = [this](const QString &proposed) {
@@ -146,9 +148,11 @@ void TLetterwright::InstallDialogs()
                              ? kTextFilter
                              : kScrbFilter;
         TSaveChoice choice;
-        choice.FileName = QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), proposed, kSaveFilter,
-                                                       &filter, QFileDialog::DontConfirmOverwrite);
-        choice.TextType = filter == kTextFilter;
+        choice.FileName =
+            QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), proposed, kSaveFilter, &filter,
+                                         QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+        // With the patterns hidden, the dialog may hand back the label alone.
+        choice.TextType = filter.startsWith(kTextLabel);
         return choice;
     };
     AskSaveChanges = [this](const QString &documentName) {
