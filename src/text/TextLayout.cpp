@@ -7,7 +7,10 @@
 #include "platform/Raster.h"
 #include "platform/Scene.h"
 #include "text/ADTextImage.h"
+#include "text/DocumentProblems.h"
 #include "text/TextImage.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -135,9 +138,15 @@ const QString &DrawingErrorCaption()
     return caption;
 }
 
-void ReportDrawingError()
+void ReportDrawingError(const QString &reason)
 {
-    MessageSink()->ShowMessage(QString(), DrawingErrorCaption());
+    MessageSink()->ShowMessage(reason, DrawingErrorCaption());
+}
+
+QString SideTooLarge()
+{
+    return QStringLiteral("画像の幅か高さが上限の %1 ピクセルを超えているため、描画できません。")
+        .arg(TBitmap::kMaxSide);
 }
 
 bool SideAllowed(std::int32_t side)
@@ -152,7 +161,8 @@ bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap)
     bitmap.SetSize(SceneWidth, SceneHeight);
     const std::optional<QByteArray> bytes = TFileSystem::ReadFile(fileName, nullptr, MaxTextFileBytes);
     if (!bytes) {
-        ReportDrawingError();
+        ReportDrawingError(QStringLiteral("%1 を読み込めません。%2")
+                               .arg(QDir::toNativeSeparators(fileName), ReadProblem(fileName, MaxTextFileBytes)));
         return false;
     }
     const TComposerTextDocument document = ReadComposerTextDocument(DecodeTextLines(*bytes));
@@ -160,7 +170,7 @@ bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap)
     // A fixed size takes effect before the fill, so fill and text cover all of it.
     bitmap.SetBrushColor(setup.BackColor);
     if (!SideAllowed(setup.FixedWidth) || !SideAllowed(setup.FixedHeight)) {
-        ReportDrawingError();
+        ReportDrawingError(SideTooLarge());
         return false;
     }
     bitmap.SetSize(setup.FixedWidth > 0 ? setup.FixedWidth : SceneWidth,
@@ -182,7 +192,7 @@ std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const 
     TTextLayout layout(*bitmap, setup);
     layout.DrawLines(lines, true);
     if (!SideAllowed(settings.BackWidth) || !SideAllowed(settings.BackHeight)) {
-        ReportDrawingError();
+        ReportDrawingError(SideTooLarge());
         return bitmap;
     }
     bitmap->SetSize(FittedSide(settings.BackWidth, layout.UsedWidth(), SceneWidth),
