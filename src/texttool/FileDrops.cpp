@@ -12,10 +12,15 @@ TFileDrops::TFileDrops(std::function<void(const QString &)> open, QObject *paren
 {
 }
 
-void TFileDrops::Watch(QWidget *target)
+void TFileDrops::Watch(QWidget *window)
 {
-    target->setAcceptDrops(true);
-    target->installEventFilter(this);
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+    const QList<QWidget *> controls = window->findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        if (control->acceptDrops() && !control->isWindow())
+            control->installEventFilter(this);
+    }
 }
 
 bool TFileDrops::IsDocumentName(const QString &fileName)

@@ -16,8 +16,9 @@ class TFileDrops : public QObject {
 public:
     TFileDrops(std::function<void(const QString &fileName)> open, QObject *parent);
 
-    // Takes drops on `target` (for a text editor: its viewport).
-    void Watch(QWidget *target);
+    // Takes drops on the window and on every control in it that would take a dropped file's name
+    // as text (edit fields, the editors' viewports).
+    void Watch(QWidget *window);
 
     static bool IsDocumentName(const QString &fileName);
     // The local files a drag carries, in order; a URL that is no local file keeps its place empty.

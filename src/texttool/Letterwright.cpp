@@ -105,7 +105,6 @@ TLetterwright::TLetterwright(const QString &tagFolder, QWidget *parent) : QWidge
     FDrops = new TFileDrops([this](const QString &fileName) { OpenAfterAsking(fileName); }, this);
     FDrops->Watch(this);
     FDrops->Watch(FTextForm);
-    FDrops->Watch(FTextForm->RichEdit1->viewport());
     FDrops->Watch(FImageForm);
 
     SCXFrame1->SettingsChanged = [this] { UpdateCaption(); };

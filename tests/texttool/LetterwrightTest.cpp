@@ -9,6 +9,8 @@
 #include "LetterwrightFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -215,8 +217,13 @@ TEST_F(LetterwrightTest, DropsOpenTheFirstFileWhenItIsADocumentOnEveryWindow)
     const QString upper = WriteDocument(u"UPPER.SCRB"_s, {}, {u"大文字"_s});
     const QString txt = WriteDocument(u"plain.txt"_s, {}, {u"テキスト"_s});
     const QString picture = FDir.WriteBytes(u"picture.bmp"_s, "BM");
-    QWidget *const targets[] = {&FWindow, FWindow.TextForm(), FWindow.TextForm()->RichEdit1->viewport(),
-                                FWindow.ImageForm()};
+    // The windows, and controls that would otherwise take the file's name as text.
+    QWidget *const targets[] = {&FWindow,
+                                FWindow.TextForm(),
+                                FWindow.TextForm()->RichEdit1->viewport(),
+                                FWindow.ImageForm(),
+                                FWindow.SCXFrame1->Memo1->viewport(),
+                                FWindow.SCXFrame1->FontComboBox->lineEdit()};
     struct TCase {
         QStringList Files;
         QString Opened; // empty: refused
@@ -235,6 +242,7 @@ TEST_F(LetterwrightTest, DropsOpenTheFirstFileWhenItIsADocumentOnEveryWindow)
             for (const QString &file : c.Files)
                 urls.append(QUrl::fromLocalFile(file));
             data.setUrls(urls);
+            data.setText(c.Files.join(u'\n')); // file managers add the names as text too
             // As the shell delivers them: the drop follows a drag entering the window; a refused
             // drag shows the refusing pointer and is never dropped.
             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
