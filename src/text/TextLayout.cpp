@@ -6,8 +6,11 @@
 #include "system/FileSystem.h"
 #include "system/MessageSink.h"
 #include "text/ADTextImage.h"
+#include "text/DocumentProblems.h"
 #include "text/TextImage.h"
 #include "textfile/LatinText.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -135,9 +138,15 @@ const QString &DrawingErrorCaption()
     return caption;
 }
 
-void ReportDrawingError()
+void ReportDrawingError(const QString &reason)
 {
-    MessageSink()->ShowMessage(QString(), DrawingErrorCaption());
+    MessageSink()->ShowMessage(reason, DrawingErrorCaption());
+}
+
+QString SideTooLarge()
+{
+    return QStringLiteral("画像の幅か高さが上限の %1 ピクセルを超えているため、描画できません。")
+        .arg(TBitmap::kMaxSide);
 }
 
 bool SideAllowed(std::int32_t side)
@@ -152,7 +161,8 @@ bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap)
     const std::optional<QByteArray> bytes = TFileSystem::ReadFile(fileName, nullptr, MaxTextFileBytes);
     if (!bytes) {
         bitmap.SetSize(SceneWidth, SceneHeight);
-        ReportDrawingError();
+        ReportDrawingError(QStringLiteral("%1 を読み込めません。%2")
+                               .arg(QDir::toNativeSeparators(fileName), ReadProblem(fileName, MaxTextFileBytes)));
         return false;
     }
     return Render(*bytes, bitmap, {});
@@ -165,7 +175,7 @@ bool TTextImage::Render(const QByteArray &bytes, TBitmap &bitmap, const std::fun
     if (!SideAllowed(setup.FixedWidth) || !SideAllowed(setup.FixedHeight)) {
         bitmap.SetSize(SceneWidth, SceneHeight);
         bitmap.SetBrushColor(setup.BackColor);
-        ReportDrawingError();
+        ReportDrawingError(SideTooLarge());
         return false;
     }
     const int width = setup.FixedWidth > 0 ? setup.FixedWidth : SceneWidth;
@@ -192,7 +202,7 @@ std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const 
     TTextLayout layout(*bitmap, setup);
     layout.DrawLines(lines, true);
     if (!SideAllowed(settings.BackWidth) || !SideAllowed(settings.BackHeight)) {
-        ReportDrawingError();
+        ReportDrawingError(SideTooLarge());
         return bitmap;
     }
     bitmap->SetSize(FittedSide(settings.BackWidth, layout.UsedWidth(), SceneWidth),

@@ -107,7 +107,40 @@ QString DescribeChar(char32_t ucs)
 {
     const QString glyph = QString::fromUcs4(&ucs, 1);
     const QString hex = QString::number(static_cast<uint>(ucs), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    return QStringLiteral("\u201c%1\u201d (U+%2)").arg(glyph, hex);
+    return QStringLiteral("「%1」（U+%2）").arg(glyph, hex);
+}
+
+// Linux input methods follow the JIS table, where these characters differ from the Windows code
+// page's: the author means the look-alike the code page holds, so it is written with that one's
+// bytes (reading gives the Windows form back).
+char16_t WindowsLookAlike(char16_t c)
+{
+    switch (c) {
+    case 0x301C: // wave dash
+        return 0xFF5E;
+    case 0x2016: // double vertical line
+        return 0x2225;
+    case 0x2212: // minus sign
+        return 0xFF0D;
+    case 0x00A2: // cent sign
+        return 0xFFE0;
+    case 0x00A3: // pound sign
+        return 0xFFE1;
+    case 0x00AC: // not sign
+        return 0xFFE2;
+    case 0x2014: // em dash
+        return 0x2015;
+    default:
+        return c;
+    }
+}
+
+QString WithWindowsLookAlikes(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = QChar(WindowsLookAlike(c.unicode()));
+    return out;
 }
 
 } // namespace
@@ -170,8 +203,9 @@ bool TCp932::IsValid(QByteArrayView bytes)
     return ok;
 }
 
-std::optional<QByteArray> TCp932::Encode(const QString &text, QString *error)
+std::optional<QByteArray> TCp932::Encode(const QString &original, QString *error)
 {
+    const QString text = IsAscii(QStringView(original)) ? original : WithWindowsLookAlikes(original);
     bool encoded = false;
     QByteArray bytes = EncodeRaw(text, &encoded);
     bool ok = false;
@@ -189,10 +223,10 @@ std::optional<QByteArray> TCp932::Encode(const QString &text, QString *error)
         if (encodedOne && DecodeStrict(encoded, &ok) == one && ok)
             continue;
         if (error)
-            *error = QStringLiteral("The character %1 cannot be written in Shift-JIS (CP932).").arg(DescribeChar(ucs));
+            *error = QStringLiteral("文字%1は Shift-JIS（CP932）では保存できません。").arg(DescribeChar(ucs));
         return std::nullopt;
     }
     if (error)
-        *error = QStringLiteral("The text cannot be written in Shift-JIS (CP932).");
+        *error = QStringLiteral("この文字列は Shift-JIS（CP932）では保存できません。");
     return std::nullopt;
 }

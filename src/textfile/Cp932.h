@@ -20,14 +20,12 @@ public:
     static bool IsValid(QByteArrayView bytes);
 
     // Encodes text; nullopt when a character cannot be represented, with `error` (if given) naming
-    // the first such character and its code point.
+    // the first such character and its code point. The characters Linux input methods type where
+    // the code page has a look-alike (wave dash, minus sign, ...) are written as that look-alike.
     static std::optional<QByteArray> Encode(const QString &text, QString *error = nullptr);
 
     // True when `c` is a CP932 lead byte of a double-byte character.
-    static constexpr bool IsLeadByte(unsigned char c)
-    {
-        return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    }
+    static constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 private:
     static void DecodeRange(QByteArrayView bytes, const QList<qsizetype> &starts, qsizetype first, qsizetype last,

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 class TImageForm : public QWidget {
 public:
@@ -22,6 +23,7 @@ public:
     const QImage &Picture() const { return FPicture; }
 
     QLabel *Image1;
+    QScrollArea *ScrollBox;
 
 private:
     QImage FPicture;

@@ -4,9 +4,9 @@
 
 #include "text/TextLayout.h"
 #include "effects/TextFont.h"
-#include "textfile/Cp932.h"
 #include "text/ADTextImage.h"
 #include "text/TextImage.h"
+#include "textfile/Cp932.h"
 
 #include "support/RecordingSink.h"
 
@@ -245,7 +245,11 @@ TEST_F(TextLayoutTest, ErrorsShowTheDrawingErrorBox)
         Write(QStringLiteral("huge.scrb"), QStringLiteral("[scrb:init]\r\nbackwidth=100000\r\n[scrb:begin]\r\nA\r\n")),
         bitmap));
     EXPECT_EQ(sink.Captions, QStringList(2, QStringLiteral("テキスト描画のエラー")));
-    EXPECT_EQ(sink.Messages, QStringList(2, QString()));
+    // Each says why, in words.
+    ASSERT_EQ(sink.Messages.size(), 2);
+    EXPECT_TRUE(sink.Messages[0].contains(QStringLiteral("ファイルがありません。"))) << sink.Messages[0].toStdString();
+    EXPECT_TRUE(sink.Messages[1].contains(QString::number(TBitmap::kMaxSide) + QStringLiteral(" ピクセル")))
+        << sink.Messages[1].toStdString();
 }
 
 TEST_F(TextLayoutTest, TextToolDrawsWithItsOwnDefaultsAndCutsAfterDrawing)

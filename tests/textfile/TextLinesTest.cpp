@@ -59,7 +59,7 @@ TEST(Cp932, EncodingRefusesAndNamesCharactersOutsideTheCodePage)
         const char *named;
     };
     for (const Case &c : {Case{"ok \u20AC", "U+20AC"}, Case{"\u00A5", "U+00A5"}, Case{"x\U0001F600", "U+1F600"},
-                          Case{"\u2212", "U+2212"}}) {
+                          Case{"\u00E9", "U+00E9"}}) {
         QString error;
         EXPECT_FALSE(TCp932::Encode(QString::fromUtf8(c.utf8), &error).has_value()) << c.utf8;
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.named))) << error.toStdString();
