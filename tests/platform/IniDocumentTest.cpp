@@ -1,5 +1,6 @@
 #include "platform/IniDocument.h"
 #include "platform/Cp932.h"
+#include "support/Utf8.h"
 
 #include <QTemporaryDir>
 
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TIniDocument Doc(const char *bytes)
 {
