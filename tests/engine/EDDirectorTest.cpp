@@ -1,4 +1,5 @@
 #include "RenderFixture.h"
+#include "support/Utf8.h"
 
 #include "engine/EDDirector.h"
 #include "system/FileSystem.h"
@@ -7,11 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TIniDocument Doc(const char *utf8)
 {

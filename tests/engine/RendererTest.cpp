@@ -1,4 +1,5 @@
 #include "RenderFixture.h"
+#include "support/Utf8.h"
 
 #include "engine/ImageDirector.h"
 #include "system/SoundPlayer.h"
@@ -6,11 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 class TSoundRecorder final : public ISoundPlayer {
 public:

@@ -1,13 +1,9 @@
-#include "engine/ResolvePath.h"
+#include "support/Utf8.h"
+#include "text/TagText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TDirInf Request(int dirType, const char *file = "f.bmp")
 {

@@ -1,4 +1,5 @@
 #include "system/FileSystem.h"
+#include "support/Utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,6 @@
 #endif
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 void Put(const QString &path, const QByteArray &bytes)
 {

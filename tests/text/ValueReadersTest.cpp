@@ -1,15 +1,7 @@
-#include "text/ValueReaders.h"
+#include "support/Utf8.h"
+#include "text/TagText.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 TEST(ParseNumber, LenientReading)
 {

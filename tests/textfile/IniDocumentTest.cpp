@@ -1,5 +1,6 @@
 #include "textfile/IniDocument.h"
 #include "textfile/Cp932.h"
+#include "support/Utf8.h"
 
 #include <QTemporaryDir>
 
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TIniDocument Doc(const char *bytes)
 {
