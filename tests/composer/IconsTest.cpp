@@ -29,10 +29,9 @@ bool DrawsSomething(const QImage &image)
 
 TEST(ComposerIcons, EveryCommandPictureDrawsAtEverySize)
 {
-    const char *const names[] = {"open",        "save",          "save-as",          "open-scenario",
-                                 "copy",        "paste",         "undo",             "redo",
-                                 "zoom-in",     "zoom-out",      "always-on-top",    "arrange-separate",
-                                 "arrange-mdi", "about",         "layerwright"};
+    const char *const names[] = {
+        "open",    "save",     "save-as",       "open-scenario",    "copy",        "paste", "undo",       "redo",
+        "zoom-in", "zoom-out", "always-on-top", "arrange-separate", "arrange-mdi", "about", "layerwright"};
     for (const char *name : names) {
         const QIcon icon = ComposerIcon(QString::fromLatin1(name));
         ASSERT_FALSE(icon.isNull()) << name << ": not in the resources, or no SVG image plugin";
