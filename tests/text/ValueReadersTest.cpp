@@ -1,5 +1,5 @@
+#include "text/ValueReaders.h"
 #include "support/Utf8.h"
-#include "text/TagText.h"
 
 #include <gtest/gtest.h>
 
