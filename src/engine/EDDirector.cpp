@@ -338,6 +338,47 @@ bool TEDDirector::SaveComposition(const QString &path, TImageInfo *init, const Q
     return doc.Save(path, error);
 }
 
+namespace {
+
+// The target section becomes the source section's keys, to be overwritten by the writer.
+bool CopySourceKeys(TIniDocument &doc, const QString &section, const TSectionSource &source, QString *error)
+{
+    if (!source.Document || !source.Document->SectionExists(source.Section))
+        return true;
+    doc.EraseSection(section);
+    for (const QString &key : source.Document->Keys(source.Section)) {
+        if (!doc.WriteString(section, key, source.Document->ReadString(source.Section, key, QString()), error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TEDDirector::SaveComposition(const QString &path, TImageInfo *init, const TSectionSource &initSource,
+                                  const QList<TImageInfo *> &parts, const QList<TSectionSource> &partSources,
+                                  QString *error)
+{
+    Q_ASSERT(parts.size() == partSources.size());
+    QStringList names;
+    for (TImageInfo *part : parts)
+        names.append(part->SectionName);
+    TIniDocument doc;
+    bool ok = doc.Load(path, error);
+    ok = ok && CopySourceKeys(doc, kInit, initSource, error);
+    ok = ok && WriteInit(doc, init->AddRef(), error);
+    init->Release();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        ok = ok && CopySourceKeys(doc, parts[i]->SectionName, partSources[i], error);
+        ok = ok && WritePart(doc, parts[i]->AddRef(), error);
+        parts[i]->Release();
+    }
+    if (!ok)
+        return false;
+    ReorderSections(doc, names);
+    return doc.Save(path, error);
+}
+
 bool TEDDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
 {
     return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::IntegerFast);

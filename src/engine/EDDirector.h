@@ -11,7 +11,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TIniDocument;
+
+// The settings document and section a part came from; Document is null for a part made in the
+// editor.
+struct TSectionSource {
+    std::shared_ptr<const TIniDocument> Document;
+    QString Section;
+};
 
 class TEDDirector : public TImageDirector {
 public:
@@ -45,6 +54,11 @@ public:
     // reordered to the list, and the file replaced atomically. Keys the editor does not write
     // survive with their bytes. Consumes `init` and every part.
     static bool SaveComposition(const QString &path, TImageInfo *init, const QList<TImageInfo *> &parts,
+                                QString *error = nullptr);
+    // As above, each section starting from the keys of its source section, so that keys the editor
+    // does not hold travel with a part through a rename, a reorder and a save under a new name.
+    static bool SaveComposition(const QString &path, TImageInfo *init, const TSectionSource &initSource,
+                                const QList<TImageInfo *> &parts, const QList<TSectionSource> &partSources,
                                 QString *error = nullptr);
 
     bool LoadJpeg(const QString &path, TBitmap &bitmap) override;

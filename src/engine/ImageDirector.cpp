@@ -47,6 +47,13 @@ bool TImageDirector::LoadFile(const QString &path, TBitmap &bitmap, int depth, Q
     return LoadInto(path, bitmap, depth, error) == TLoad::Loaded;
 }
 
+bool TImageDirector::LoadFileFrom(const QString &baseDir, const QString &path, TBitmap &bitmap, int depth,
+                                  QString *error)
+{
+    SetBaseDir(baseDir);
+    return LoadFile(path, bitmap, depth, error);
+}
+
 TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error)
 {
     const TCallScope scope(*this);

@@ -50,6 +50,10 @@ public:
     // (0 for a file a window shows). False for a missing file, an unknown extension, a sound, too
     // deep a nesting or a file that cannot be read; `error` then says why when it is known.
     bool LoadFile(const QString &path, TBitmap &bitmap, int depth, QString *error = nullptr);
+    // LoadFile with the base folder given by the call, so that nothing depends on what an earlier
+    // rendering left behind.
+    bool LoadFileFrom(const QString &baseDir, const QString &path, TBitmap &bitmap, int depth = 0,
+                      QString *error = nullptr);
 
     // Renders a settings file into `bitmap`; called by LoadFile with depth + 1. On failure the
     // bitmap keeps what was drawn until then.
