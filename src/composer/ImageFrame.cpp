@@ -75,6 +75,8 @@ TImageFrame::TImageFrame(TComposition &composition, QWidget *parent)
       FViewBrush(kGrey)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Its own plain ground, so the position label stays readable inside the view window's panel.
+    setAutoFillBackground(true);
     positionLabel = new QLabel(QStringLiteral("x:0 , y:0"), this);
     ViewImage = new TViewImage(*this);
     ViewImage->setObjectName(QStringLiteral("ViewImage"));

@@ -1,6 +1,7 @@
 #include "ComposerFixture.h"
 
 #include "composer/CompositionFile.h"
+#include "composer/model/Compositor.h"
 #include "effects/RandomGenerator.h"
 #include "engine/ImageDirector.h"
 #include "platform/Cp932.h"
@@ -120,6 +121,24 @@ TEST(CompositionFile, AMissingFileChangesNothing)
     TCompositionFile file(c, paths);
     EXPECT_FALSE(file.LoadSettingsFile(QStringLiteral(QM_TEST_DATA "/no such file.lyr1")));
     EXPECT_EQ(Dump(c), before);
+}
+
+TEST(CompositionFile, APictureTheEngineRefusesGivesAColourPartOrNoPicture)
+{
+    TComposition c;
+    TPathCtrl paths;
+    TCompositionFile file(c, paths);
+    ASSERT_TRUE(file.LoadSettingsFile(QStringLiteral(QM_TEST_DATA "/damaged.lyr1")));
+    EXPECT_FALSE(c.Background().HasPicture);
+    EXPECT_EQ(c.Background().Width, SceneWidth);
+    ASSERT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.Part(0).Picture.Width(), 12);
+    EXPECT_EQ(c.Part(0).Picture.Pixel(5, 5), 0xFF0000); // blue
+    EXPECT_TRUE(c.Part(1).Picture.Empty());
+    EXPECT_EQ(c.Part(1).Layout().Width, -1);
+    TBitmap picture;
+    TCompositor::Compose(c, picture);
+    EXPECT_EQ(picture.Pixel(3, 3), 0xFF0000);
 }
 
 // Every demo composition, opened and saved over itself, renders to the same pixels as before.
