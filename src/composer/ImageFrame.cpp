@@ -83,6 +83,7 @@ TImageFrame::TImageFrame(TComposition &composition, QWidget *parent)
     FScroll = new QScrollArea(this);
     FScroll->setWidget(ViewImage);
     FScroll->setFrameShape(QFrame::NoFrame);
+    FScroll->setFocusPolicy(Qt::NoFocus); // the arrow keys move parts, not the scroll bars
     FScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FScroll->setMinimumSize(SceneWidth + 2, SceneHeight + 2);
     auto *layout = new QVBoxLayout(this);
@@ -189,7 +190,6 @@ void TImageFrame::ShowDecorated(TImageInfo *settings)
                                      std::clamp(background.Height, 0, SceneHeight));
     CopyRect(FDecoBitmap, 0, 0, FDecoBitmap.Width(), FDecoBitmap.Height(), FCompositor.Picture(), 0, 0);
     if (settings) {
-        FDecoTurned = settings->Turn > 0;
         TEDDirector::ApplyPartEffects(settings->AddRef(), FDecoBitmap);
         settings->Release();
     }

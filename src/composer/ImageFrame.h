@@ -92,7 +92,6 @@ private:
     TBitmap FView;       // the view image, 632 x 420
     TBitmap FDecoBitmap; // the decorated picture while it is shown
     bool FShowDecorated = false;
-    bool FDecoTurned = false;
     bool FCards = false;
     bool FViewDirty = true;
     TColorRef FViewBrush;

@@ -2,8 +2,10 @@
 
 #include "composer/ImageFrame.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,12 @@ TEST_F(ImageFrameTest, ZoomKeepsEveryRuleInScenePixels)
     EXPECT_EQ(Frame.positionLabel->text(), QStringLiteral("X:21 , Y:25"));
     QTest::keyClick(&Frame, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(Frame.Zoom(), 1);
+    for (const auto &[modifiers, zoom] : {std::pair{Qt::NoModifier, 1}, std::pair{Qt::ControlModifier, 2}}) {
+        QWheelEvent wheel(QPointF(5, 5), View->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(View, &wheel);
+        EXPECT_EQ(Frame.Zoom(), zoom);
+    }
 }
 
 TEST_F(ImageFrameTest, TheShownPictureIsTheComposedOneWithOutlines)
