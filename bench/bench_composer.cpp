@@ -3,10 +3,10 @@
 // area recomposed (target below a twentieth of a full compose), and opening a 50-cell settings file
 // into a composition (against the renderer on the same file; target below 1.5x).
 
+#include "BenchPictures.h"
 #include "composer/CompositionFile.h"
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/Compositor.h"
-#include "BenchPictures.h"
 #include "effects/ABitmap.h"
 #include "engine/ImageDirector.h"
 #include "platform/BmpCodec.h"
@@ -124,7 +124,7 @@ void BM_OpenFiftyCells(benchmark::State &state)
     for (auto _ : state) {
         TComposition c;
         TCompositionFile file(c, paths);
-        if (!file.LoadSettingsFile(path))
+        if (!file.LoadSettingsFile(path) || c.Count() != kParts || c.Part(kParts - 1).Picture.Empty())
             state.SkipWithError("not loaded");
         benchmark::DoNotOptimize(c.Count());
     }
@@ -137,7 +137,8 @@ void BM_RenderFiftyCells(benchmark::State &state)
     for (auto _ : state) {
         TImageDirector director;
         TBitmap picture;
-        director.LoadFileFrom(TFileSystem::NativePath(path).section(QLatin1Char('/'), 0, -2), path, picture, 0);
+        if (!director.LoadFileFrom(TFileSystem::NativePath(path).section(QLatin1Char('/'), 0, -2), path, picture, 0))
+            state.SkipWithError("not rendered");
         benchmark::DoNotOptimize(picture.Bits());
     }
 }
