@@ -1,7 +1,8 @@
 // The composer's model at work: composing 50 scene-sized parts that mix the four paint modes (against
 // the 50 paints alone; target below 2x), moving one 100 x 100 part among them with only the damaged
 // area recomposed (target below a twentieth of a full compose), and opening a 50-cell settings file
-// into a composition (against the renderer on the same file; target below 1.5x).
+// into a composition (against the renderer on the same file; target below 1.5x). A part of 8000 x 6000
+// dragged in each paint mode shows that a huge picture still moves at interactive speed.
 
 #include "BenchPictures.h"
 #include "composer/CompositionFile.h"
@@ -87,6 +88,27 @@ void BM_MoveOneSmallPart(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MoveOneSmallPart)->Unit(benchmark::kMicrosecond);
+
+// A part far larger than the scene, dragged by one mouse step: only its visible part is drawn.
+void BM_MoveHugePart(benchmark::State &state)
+{
+    TComposition c;
+    TImageInfoPtr info(TImageInfo::Create());
+    info->SectionName = QStringLiteral("huge");
+    const int mode = static_cast<int>(state.range(0));
+    info->Layout = {-2000, -1500, 6000, 8000, 128, static_cast<std::uint8_t>(mode), true};
+    const TPartId id = CompositionEdit::AddPart(c, std::move(info), Gradient(8000, 6000, 0x102030));
+    TCompositor compositor(c);
+    compositor.Picture();
+    int step = 0;
+    for (auto _ : state) {
+        TCellLayout l = c.Find(id)->Layout();
+        l.X = -2000 + (++step % 2) * 7;
+        c.SetLayout(id, l);
+        benchmark::DoNotOptimize(compositor.Picture().Bits());
+    }
+}
+BENCHMARK(BM_MoveHugePart)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // A folder with a 50-cell settings file over a few pictures, made once.
 const QString &FiftyCellFile()
