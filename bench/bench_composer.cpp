@@ -69,23 +69,30 @@ void BM_FiftyPaintsAlone(benchmark::State &state)
 }
 BENCHMARK(BM_FiftyPaintsAlone)->Unit(benchmark::kMillisecond);
 
-void BM_MoveOneSmallPart(benchmark::State &state)
+// Adds a part and moves it 7 pixels to and fro, one mouse step per iteration, recomposing what
+// each step damaged.
+void MoveToAndFro(benchmark::State &state, TComposition &c, const TCellLayout &layout, TBitmap picture)
 {
-    TComposition c;
-    FillFifty(c);
     TImageInfoPtr info(TImageInfo::Create());
-    info->SectionName = QStringLiteral("small");
-    info->Layout = {200, 150, 100, 100, 128, 3, true};
-    const TPartId id = CompositionEdit::AddPart(c, std::move(info), Gradient(100, 100, 0x00FF00));
+    info->SectionName = QStringLiteral("moved");
+    info->Layout = layout;
+    const TPartId id = CompositionEdit::AddPart(c, std::move(info), std::move(picture));
     TCompositor compositor(c);
     compositor.Picture();
     int step = 0;
     for (auto _ : state) {
-        TCellLayout l = c.Find(id)->Layout();
-        l.X = 200 + (++step % 2) * 7;
+        TCellLayout l = layout;
+        l.X += (++step % 2) * 7;
         c.SetLayout(id, l);
         benchmark::DoNotOptimize(compositor.Picture().Bits());
     }
+}
+
+void BM_MoveOneSmallPart(benchmark::State &state)
+{
+    TComposition c;
+    FillFifty(c);
+    MoveToAndFro(state, c, {200, 150, 100, 100, 128, 3, true}, Gradient(100, 100, 0x00FF00));
 }
 BENCHMARK(BM_MoveOneSmallPart)->Unit(benchmark::kMicrosecond);
 
@@ -93,20 +100,8 @@ BENCHMARK(BM_MoveOneSmallPart)->Unit(benchmark::kMicrosecond);
 void BM_MoveHugePart(benchmark::State &state)
 {
     TComposition c;
-    TImageInfoPtr info(TImageInfo::Create());
-    info->SectionName = QStringLiteral("huge");
-    const int mode = static_cast<int>(state.range(0));
-    info->Layout = {-2000, -1500, 6000, 8000, 128, static_cast<std::uint8_t>(mode), true};
-    const TPartId id = CompositionEdit::AddPart(c, std::move(info), Gradient(8000, 6000, 0x102030));
-    TCompositor compositor(c);
-    compositor.Picture();
-    int step = 0;
-    for (auto _ : state) {
-        TCellLayout l = c.Find(id)->Layout();
-        l.X = -2000 + (++step % 2) * 7;
-        c.SetLayout(id, l);
-        benchmark::DoNotOptimize(compositor.Picture().Bits());
-    }
+    const auto mode = static_cast<std::uint8_t>(state.range(0));
+    MoveToAndFro(state, c, {-2000, -1500, 6000, 8000, 128, mode, true}, Gradient(8000, 6000, 0x102030));
 }
 BENCHMARK(BM_MoveHugePart)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
