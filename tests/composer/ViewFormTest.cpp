@@ -168,6 +168,23 @@ TEST_F(ViewFormTest, SizeTemplateAndBasicBackgroundSize)
     EXPECT_EQ(C().Background().Width, SceneWidth);
 }
 
+TEST_F(ViewFormTest, EnterAndADoubleClickOnThePictureShowThePartInThePartsWindow)
+{
+    QStringList shown;
+    View.ShowInPartsWindow = [&](TImageInfo *info) {
+        shown.append(info->SectionName);
+        info->Release();
+    };
+    SelectRows({3}, 3);
+    QTest::keyClick(View.PartsListBox, Qt::Key_Return);
+    QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+    ClickFrame(15, 10); // the first click of the double click picks p1
+    QTest::mouseDClick(image, Qt::LeftButton, {}, QPoint(15, 10));
+    View.viewTabControl->setCurrentIndex(1);
+    QTest::mouseDClick(image, Qt::LeftButton, {}, QPoint(15, 10));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("p3"), QStringLiteral("p1")}));
+}
+
 TEST_F(ViewFormTest, CardsShowOnTheDecorationTabOnly)
 {
     View.viewTabControl->setCurrentIndex(1);
