@@ -2,7 +2,7 @@
 // Pictures the benchmarks draw with: smooth colour ramps, so that no effect or paint mode meets a
 // degenerate input.
 
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 
 #include <algorithm>
 #include <cstdint>

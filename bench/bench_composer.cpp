@@ -10,8 +10,8 @@
 #include "composer/model/Compositor.h"
 #include "effects/ABitmap.h"
 #include "engine/ImageDirector.h"
-#include "platform/BmpCodec.h"
-#include "platform/FileSystem.h"
+#include "pixels/BmpCodec.h"
+#include "system/FileSystem.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // INI documents at the sizes the editor meets: a settings file of a few thousand lines, loaded and
 // then rewritten key by key the way a save does, and reordered.
-#include "platform/IniDocument.h"
+#include "textfile/IniDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,9 +13,9 @@
 #include "effects/ADCanvas.h"
 #include "effects/Effects.h"
 #include "engine/ImageDirector.h"
-#include "platform/BmpCodec.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
+#include "pixels/BmpCodec.h"
+#include "system/FileSystem.h"
+#include "textfile/IniDocument.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -146,14 +147,13 @@ void BM_Fifty(benchmark::State &state)
 {
     const TFifty &f = Fifty();
     TImageDirector director;
-    director.SetBaseDir(f.Folder);
     TBitmap picture, target, work;
     TADCanvas canvas;
     using Clock = std::chrono::steady_clock;
     double renderSeconds = 0, aloneSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        if (!director.LoadFile(f.Settings, picture, 0))
+        if (!director.LoadFileFrom(f.Folder, f.Settings, picture) || picture.Empty())
             state.SkipWithError("rendering failed");
         const auto t1 = Clock::now();
         CellWorkAlone(f, target, work, canvas);
@@ -200,17 +200,31 @@ void BM_FiftyOnceCosts(benchmark::State &state)
 }
 BENCHMARK(BM_FiftyOnceCosts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+bool SamePicture(const TBitmap &a, const TBitmap &b)
+{
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           (a.PixelCount() == 0 || std::memcmp(a.Bits(), b.Bits(), static_cast<std::size_t>(a.PixelCount()) * 4) == 0);
+}
+
+// One renderer for every iteration, as a window keeps one: the base folder goes with each call,
+// since a rendering raises the stored one by its "dirdepth". The last iteration's picture must be
+// the one a fresh renderer makes, so an iteration that silently found less to draw shows up.
 void BM_Demo(benchmark::State &state, const QString &path)
 {
+    const QString baseDir = QFileInfo(path).absolutePath();
     TImageDirector director;
     director.SetExeDir(QStringLiteral(QM_DEMO_DIR));
-    director.SetBaseDir(QFileInfo(path).absolutePath());
     TBitmap picture;
     for (auto _ : state) {
-        if (!director.LoadFile(path, picture, 0))
+        if (!director.LoadFileFrom(baseDir, path, picture))
             state.SkipWithError("rendering failed");
         benchmark::DoNotOptimize(picture.Bits());
     }
+    TImageDirector fresh;
+    fresh.SetExeDir(QStringLiteral(QM_DEMO_DIR));
+    TBitmap expected;
+    if (picture.Empty() || !fresh.LoadFileFrom(baseDir, path, expected) || !SamePicture(picture, expected))
+        state.SkipWithError("the reused renderer drew another picture than a fresh one");
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "cli/RenderOutput.h"
 #include "engine/EDDirector.h"
 #include "engine/ImageDirector.h"
-#include "platform/LogicalPath.h"
+#include "system/LogicalPath.h"
 
 #include <QCommandLineParser>
 #include <QDir>

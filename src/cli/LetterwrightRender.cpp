@@ -6,7 +6,7 @@
 
 #include "cli/RenderOutput.h"
 #include "effects/TextFont.h"
-#include "platform/FileSystem.h"
+#include "system/FileSystem.h"
 #include "text/ADTextImage.h"
 
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "cli/RenderOutput.h"
 
-#include "platform/BmpCodec.h"
-#include "platform/LatinText.h"
-#include "platform/LogicalPath.h"
+#include "pixels/BmpCodec.h"
+#include "textfile/LatinText.h"
+#include "system/LogicalPath.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

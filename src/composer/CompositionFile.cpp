@@ -2,11 +2,11 @@
 
 #include "composer/model/CompositionCommands.h"
 #include "effects/ABitmap.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
-#include "platform/LatinText.h"
-#include "platform/LogicalPath.h"
-#include "text/TagText.h"
+#include "engine/ResolvePath.h"
+#include "system/FileSystem.h"
+#include "system/LogicalPath.h"
+#include "textfile/IniDocument.h"
+#include "textfile/LatinText.h"
 
 #include <QHash>
 
@@ -65,8 +65,8 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
             *error = QStringLiteral("file not found");
         return false;
     }
-    auto document = std::make_shared<TIniDocument>();
-    if (!document->Load(path, error))
+    const std::shared_ptr<const TIniDocument> document = TEDDirector::ReadSettingsDocument(path, error);
+    if (!document)
         return false;
     if (!FPaths.ExeDir.isEmpty())
         FDirector.SetExeDir(FPaths.ExeDir);
@@ -89,8 +89,7 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
     background.FileName = init->FileName;
     background.DirType = init->DirType;
     background.Color = init->Color;
-    background.HasPicture =
-        !init->FileName.isEmpty() && memo.Load(baseDir, TTagText::ResolvePath(request), background.Picture);
+    background.HasPicture = !init->FileName.isEmpty() && memo.Load(baseDir, ResolvePath(request), background.Picture);
     if (!background.HasPicture)
         background.Picture = TBitmap();
     background.Width = init->Layout.Width != -1 ? init->Layout.Width
@@ -109,7 +108,7 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
         TImageInfo &info = *part->Info;
         request.FileName = info.FileName;
         request.DirType = info.DirType;
-        if (!memo.Load(baseDir, TTagText::ResolvePath(request), part->Picture)) {
+        if (!memo.Load(baseDir, ResolvePath(request), part->Picture)) {
             part->Picture = TBitmap();
             if (info.Layout.Width > 0 && info.Layout.Height > 0) {
                 part->Picture.SetSize(info.Layout.Width, info.Layout.Height);
@@ -180,7 +179,7 @@ bool TCompositionFile::SaveSettingsFile(const QString &path, QString *error)
                          ? 0
                          : TEDDirector::SettingsDepth(TLogicalPath::ExtractFileDir(path), FPaths.ScenarioDir);
     QList<TImageInfo *> parts;
-    QList<TSectionSource> sources;
+    QList<TEDDirector::TSectionSource> sources;
     for (int i = 0; i < FComposition.Count(); ++i) {
         parts.append(PartSettings(FComposition.Part(i)).release());
         sources.append(FComposition.Part(i).Source);

@@ -4,9 +4,9 @@
 #include "composer/model/CompositionCommands.h"
 #include "effects/ABitmap.h"
 #include "engine/EDDirector.h"
-#include "platform/BmpCodec.h"
-#include "platform/FileSystem.h"
-#include "platform/Raster.h"
+#include "pixels/BmpCodec.h"
+#include "pixels/Raster.h"
+#include "system/FileSystem.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

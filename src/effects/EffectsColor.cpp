@@ -5,7 +5,7 @@
 
 #include "effects/Effects.h"
 #include "effects/EffectsSupport.h"
-#include "platform/Raster.h"
+#include "pixels/Raster.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "effects/EffectsSupport.h"
 
-#include "platform/MessageSink.h"
+#include "system/MessageSink.h"
 
 #include <QString>
 

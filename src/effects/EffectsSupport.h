@@ -7,7 +7,7 @@
 
 #include "effects/ABitmap.h"
 #include "effects/SimdLevel.h"
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // type is the platform's, so that a program holds one TSimdLevel; the limit here is the effects'
 // own, apart from the platform's SetSimdLevel.
 
-#include "platform/SimdLevel.h"
+#include "pixels/SimdLevel.h"
 
 // The best level this build can use on this processor.
 TSimdLevel SupportedSimdLevel();

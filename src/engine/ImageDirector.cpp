@@ -1,26 +1,25 @@
 #include "engine/ImageDirector.h"
 
+#include "engine/FileKey.h"
 #include "engine/SettingsKeys.h"
-#include "platform/AnimationHost.h"
-#include "platform/BmpCodec.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
-#include "platform/JpegCodec.h"
-#include "platform/LatinText.h"
-#include "platform/LogicalPath.h"
-#include "platform/SoundPlayer.h"
-#include "text/TagText.h"
+#include "pixels/BmpCodec.h"
+#include "pixels/JpegCodec.h"
+#include "pixels/PictureFile.h"
+#include "system/AnimationHost.h"
+#include "system/FileSystem.h"
+#include "system/LogicalPath.h"
+#include "system/SoundPlayer.h"
 #include "text/TextImage.h"
+#include "textfile/IniDocument.h"
+#include "textfile/LatinText.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
-
-// A settings file larger than this is not a composition anyone wrote; reading it would only cost.
-constexpr qint64 MaxSettingsFileBytes = qint64(16) * 1024 * 1024;
 
 QString ProgramFolder()
 {
@@ -64,10 +63,27 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
     }
     const QString ext = LowerLatin(TLogicalPath::ExtractFileExt(path));
     if (ext == u".bmp" || ext == u".jpg" || ext == u".jpeg") {
-        if (FFiles.CopyPicture(path, bitmap))
+        if (const TBitmap *kept = FFiles.KeptPicture(path)) {
+            if (!Budget(kept->PixelCount()))
+                return TooMuchWork(error);
+            // Into the bitmap's own buffer when the size allows: no allocation per cell.
+            bitmap.SetSizeUninitialized(kept->Width(), kept->Height());
+            if (kept->PixelCount() > 0)
+                std::memcpy(bitmap.Bits(), kept->Bits(), static_cast<std::size_t>(kept->PixelCount()) * 4);
             return TLoad::Loaded;
-        const TLoad result =
-            ext == u".bmp" ? LoadBmp(path, bitmap, error) : (LoadJpeg(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded);
+        }
+        TLoad result;
+        if (ext == u".bmp") {
+            result = LoadBmp(path, bitmap, error);
+        } else {
+            // The header first: the work is counted before anything is decoded.
+            TPictureFile file;
+            int width = 0, height = 0;
+            if (file.Open(TFileSystem::NativePath(path), nullptr) &&
+                TJpegCodec::DeclaredSize(file.Bytes(), width, height) && !Budget(std::int64_t(width) * height))
+                return TooMuchWork(error);
+            result = LoadJpeg(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded;
+        }
         if (result == TLoad::Loaded)
             FFiles.Decoded(path, bitmap);
         return result;
@@ -75,11 +91,8 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
     if (ext == u".txt" || ext == u".scrb")
         return LoadText(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded;
     if (ext == u".lyr1") {
-        if (FRenderings >= RenderingLimit || FPixelWork > PixelWorkLimit) {
-            if (error)
-                *error = QStringLiteral("too much nested work");
-            return TLoad::NotLoaded;
-        }
+        if (FRenderings >= RenderingLimit || FPixelWork >= PixelWorkLimit || FReadBytes >= ReadLimit)
+            return TooMuchWork(error);
         ++FRenderings;
         return RenderComposition(path, bitmap, depth + 1) ? TLoad::Loaded : TLoad::NotLoaded;
     }
@@ -95,17 +108,30 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
     return TLoad::NotLoaded;
 }
 
+TImageDirector::TLoad TImageDirector::TooMuchWork(QString *error)
+{
+    if (error)
+        *error = QStringLiteral("too much work in one rendering");
+    return TLoad::NotLoaded;
+}
+
 TImageDirector::TLoad TImageDirector::LoadBmp(const QString &path, TBitmap &bitmap, QString *error)
 {
-    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, error, qint64(1) << 31);
-    if (!bytes)
+    // Mapped, not read: a picture refused by its header costs no more than the header.
+    TPictureFile file;
+    if (!file.Open(TFileSystem::NativePath(path), error))
         return TLoad::NotLoaded;
-    if (TBmpCodec::DeclaresOversize(*bytes)) {
-        if (error)
-            *error = QStringLiteral("picture too large");
-        return TLoad::NotLoaded;
+    qint64 width = 0, rows = 0;
+    if (TBmpCodec::DeclaredSize(file.Bytes(), width, rows)) {
+        if (width > TBitmap::kMaxSide || rows > TBitmap::kMaxSide) {
+            if (error)
+                *error = QStringLiteral("picture too large");
+            return TLoad::NotLoaded;
+        }
+        if (!Budget(std::max<qint64>(width, 0) * rows))
+            return TooMuchWork(error);
     }
-    return TBmpCodec::Decode(*bytes, bitmap, error) ? TLoad::Loaded : TLoad::Damaged;
+    return TBmpCodec::Decode(file.Bytes(), bitmap, error) ? TLoad::Loaded : TLoad::Damaged;
 }
 
 bool TImageDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
@@ -115,18 +141,36 @@ bool TImageDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
 
 bool TImageDirector::LoadText(const QString &path, TBitmap &bitmap)
 {
-    return TTextImage::RenderFile(path, bitmap) && bitmap.PixelCount() != 0;
+    const TCallScope scope(*this);
+    const std::optional<QByteArray> bytes = ReadDocument(path, TTextImage::MaxTextFileBytes, nullptr);
+    if (!bytes) {
+        // Unless the read limit refused it, the text reader reports why the file cannot be read.
+        if (ReadLimit - FReadBytes >= TTextImage::MaxTextFileBytes)
+            return TTextImage::RenderFile(path, bitmap) && bitmap.PixelCount() != 0;
+        return false;
+    }
+    return TTextImage::Render(*bytes, bitmap, [this](std::int64_t pixels) { return Budget(pixels); }) &&
+           bitmap.PixelCount() != 0;
 }
 
 bool TImageDirector::RenderComposition(const QString &path, TBitmap &bitmap, int depth)
 {
     const TCallScope scope(*this);
     DirInf.SettingsPath = path;
-    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, nullptr, MaxSettingsFileBytes);
+    const std::optional<QByteArray> bytes = ReadDocument(path, MaxSettingsFileBytes, nullptr);
     if (!bytes)
         return false;
     const TIniDocument doc = TIniDocument::FromBytes(*bytes);
     return RenderSections(doc, path, bitmap, depth);
+}
+
+std::optional<QByteArray> TImageDirector::ReadDocument(const QString &path, qint64 maxBytes, QString *error)
+{
+    const qint64 allowed = std::min(maxBytes, std::max<qint64>(ReadLimit - FReadBytes, 0));
+    std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, error, allowed);
+    if (bytes)
+        FReadBytes += bytes->size();
+    return bytes;
 }
 
 // Work counters run per top-level call: a call made while no other is in progress starts them.
@@ -135,6 +179,7 @@ TImageDirector::TCallScope::TCallScope(TImageDirector &director) : Director(dire
     if (Director.FActiveCalls++ == 0) {
         Director.FRenderings = 0;
         Director.FPixelWork = 0;
+        Director.FReadBytes = 0;
     }
 }
 
@@ -144,48 +189,67 @@ TImageDirector::TCallScope::~TCallScope()
         Director.FFiles.Clear();
 }
 
-bool TImageDirector::TFileMemo::Exists(const QString &path)
+const TImageDirector::TFileMemo::TPathInfo &TImageDirector::TFileMemo::Find(const QString &path)
 {
-    TEntry &entry = FEntries[path];
-    if (!entry.Checked) {
-        entry.Exists = TFileSystem::FileExists(path);
-        entry.Checked = true;
+    const auto found = FPaths.find(path);
+    if (found != FPaths.end())
+        return found->second;
+    TPathInfo info;
+    info.Key = TFileKey::Of(path);
+    if (!info.Key.isEmpty()) {
+        const auto [entry, added] = FEntries.try_emplace(info.Key);
+        if (added)
+            entry->second.Exists = TFileSystem::FileExists(path);
+        info.Entry = &entry->second;
     }
-    return entry.Exists;
+    return FPaths.emplace(path, std::move(info)).first->second;
 }
 
-bool TImageDirector::TFileMemo::CopyPicture(const QString &path, TBitmap &bitmap) const
+bool TImageDirector::TFileMemo::Exists(const QString &path)
 {
-    const auto it = FEntries.find(path);
-    if (it == FEntries.end() || !it->second.Picture)
-        return false;
-    const TBitmap &picture = *it->second.Picture;
-    // Into the bitmap's own buffer when the size allows: no allocation per cell.
-    bitmap.SetSizeUninitialized(picture.Width(), picture.Height());
-    if (picture.PixelCount() > 0)
-        std::memcpy(bitmap.Bits(), picture.Bits(), static_cast<std::size_t>(picture.PixelCount()) * 4);
-    return true;
+    const TPathInfo &info = Find(path);
+    return info.Entry && info.Entry->Exists;
+}
+
+bool TImageDirector::TFileMemo::Same(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QString &key = Find(a).Key;
+    return !key.isEmpty() && key == Find(b).Key;
+}
+
+const TBitmap *TImageDirector::TFileMemo::KeptPicture(const QString &path)
+{
+    const TEntry *entry = Find(path).Entry;
+    return entry ? entry->Picture.get() : nullptr;
 }
 
 void TImageDirector::TFileMemo::Decoded(const QString &path, const TBitmap &picture)
 {
-    TEntry &entry = FEntries[path];
-    ++entry.Decodings;
-    if (entry.Picture || (entry.Decodings < 2 && picture.PixelCount() > SmallPixels) ||
+    TEntry *entry = Find(path).Entry;
+    if (!entry)
+        return;
+    ++entry->Decodings;
+    if (entry->Picture || (entry->Decodings < 2 && picture.PixelCount() > SmallPixels) ||
         FPixels + picture.PixelCount() > MaxPixels)
         return;
     FPixels += picture.PixelCount();
-    entry.Picture = std::make_unique<TBitmap>(picture);
+    entry->Picture = std::make_unique<TBitmap>(picture);
 }
 
 void TImageDirector::TFileMemo::Clear()
 {
+    FPaths.clear();
     FEntries.clear();
     FPixels = 0;
 }
 
 bool TImageDirector::Budget(std::int64_t pixels)
 {
-    FPixelWork += std::max<std::int64_t>(pixels, 0);
-    return FPixelWork <= PixelWorkLimit;
+    pixels = std::max<std::int64_t>(pixels, 0);
+    if (pixels > PixelWorkLimit - FPixelWork)
+        return false;
+    FPixelWork += pixels;
+    return true;
 }

@@ -1,12 +1,12 @@
 #include "text/ADTextImage.h"
 
-#include "platform/Cp932.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
-#include "platform/TextLines.h"
-#include "text/TagText.h"
+#include "system/FileSystem.h"
 #include "text/TextDocument.h"
 #include "text/TextImage.h"
+#include "text/ValueReaders.h"
+#include "textfile/Cp932.h"
+#include "textfile/IniDocument.h"
+#include "textfile/TextLines.h"
 
 #include <algorithm>
 
@@ -79,7 +79,7 @@ TRawLines CollectRawLines(const TTextLines &lines, const QStringList &texts, TBo
 
 QString ColorText(TColorRef color)
 {
-    const auto rgb = static_cast<std::uint32_t>(TTagText::RgbToColorRef(color)) & 0xFFFFFFu;
+    const auto rgb = static_cast<std::uint32_t>(RgbToColorRef(color)) & 0xFFFFFFu;
     return QLatin1Char('$') + QString::number(rgb, 16).toUpper().rightJustified(6, QLatin1Char('0'));
 }
 
@@ -151,13 +151,13 @@ TSCXInf TADTextImage::SettingsFromBytes(const QByteArray &bytes)
     s.BackWidth = doc.ReadInteger(kSection, Key::BackWidth, -1);
     s.BackHeight = doc.ReadInteger(kSection, Key::BackHeight, -1);
     s.LineHeight = doc.ReadInteger(kSection, Key::LineHeight, 100);
-    s.BackColor = TTagText::ParseColor(doc.ReadString(kSection, Key::BackColor, black), -1);
+    s.BackColor = ParseColor(doc.ReadString(kSection, Key::BackColor, black), -1);
     s.AutoLine = doc.ReadBool(kSection, Key::AutoLine, true);
     s.Antialias = doc.ReadBool(kSection, Key::Antialias, false);
     s.FontTransparent = doc.ReadBool(kSection, Key::FontTransparent, false);
-    s.FontPixels = TTagText::ParseNumber(doc.ReadString(kSection, Key::FontPixels, QString()), 12);
+    s.FontPixels = ParseNumber(doc.ReadString(kSection, Key::FontPixels, QString()), 12);
     s.FontFace = doc.ReadString(kSection, Key::FontFace, DefaultFontFace());
-    s.FontColor = TTagText::ParseColor(doc.ReadString(kSection, Key::FontColor, black), -1);
+    s.FontColor = ParseColor(doc.ReadString(kSection, Key::FontColor, black), -1);
     return s;
 }
 

@@ -3,7 +3,7 @@
 // they came from. Saving starts from that file, so comments, unknown keys and whatever follows the
 // end marker survive; body lines that were not changed keep their exact bytes.
 
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 #include "text/SCXInf.h"
 
 #include <QByteArray>

@@ -1,13 +1,13 @@
 #include "text/TextLayout.h"
 
 #include "effects/ABitmap.h"
-#include "platform/FileSystem.h"
-#include "platform/LatinText.h"
-#include "platform/MessageSink.h"
-#include "platform/Raster.h"
-#include "platform/Scene.h"
+#include "pixels/Raster.h"
+#include "pixels/Scene.h"
+#include "system/FileSystem.h"
+#include "system/MessageSink.h"
 #include "text/ADTextImage.h"
 #include "text/TextImage.h"
+#include "textfile/LatinText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -149,22 +149,32 @@ bool SideAllowed(std::int32_t side)
 
 bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap)
 {
-    bitmap.SetSize(SceneWidth, SceneHeight);
     const std::optional<QByteArray> bytes = TFileSystem::ReadFile(fileName, nullptr, MaxTextFileBytes);
     if (!bytes) {
+        bitmap.SetSize(SceneWidth, SceneHeight);
         ReportDrawingError();
         return false;
     }
-    const TComposerTextDocument document = ReadComposerTextDocument(DecodeTextLines(*bytes));
+    return Render(*bytes, bitmap, {});
+}
+
+bool TTextImage::Render(const QByteArray &bytes, TBitmap &bitmap, const std::function<bool(std::int64_t)> &admit)
+{
+    const TComposerTextDocument document = ReadComposerTextDocument(DecodeTextLines(bytes));
     const TTextSetup &setup = document.Setup;
+    if (!SideAllowed(setup.FixedWidth) || !SideAllowed(setup.FixedHeight)) {
+        bitmap.SetSize(SceneWidth, SceneHeight);
+        bitmap.SetBrushColor(setup.BackColor);
+        ReportDrawingError();
+        return false;
+    }
+    const int width = setup.FixedWidth > 0 ? setup.FixedWidth : SceneWidth;
+    const int height = setup.FixedHeight > 0 ? setup.FixedHeight : SceneHeight;
+    if (admit && !admit(std::int64_t(width) * height))
+        return false;
     // A fixed size takes effect before the fill, so fill and text cover all of it.
     bitmap.SetBrushColor(setup.BackColor);
-    if (!SideAllowed(setup.FixedWidth) || !SideAllowed(setup.FixedHeight)) {
-        ReportDrawingError();
-        return false;
-    }
-    bitmap.SetSize(setup.FixedWidth > 0 ? setup.FixedWidth : SceneWidth,
-                   setup.FixedHeight > 0 ? setup.FixedHeight : SceneHeight);
+    bitmap.SetSize(width, height);
     TTextLayout::PrepareSurface(bitmap, setup);
     TTextLayout layout(bitmap, setup);
     if (document.HasBody)

@@ -1,6 +1,6 @@
 #include "texttool/ImageForm.h"
 
-#include "platform/Scene.h"
+#include "pixels/Scene.h"
 
 #include <QLabel>
 #include <QPainter>

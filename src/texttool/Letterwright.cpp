@@ -1,6 +1,6 @@
 #include "texttool/Letterwright.h"
 
-#include "platform/MessageSink.h"
+#include "system/MessageSink.h"
 #include "texttool/ImageForm.h"
 #include "texttool/MemoForm.h"
 #include "texttool/SCXFrame.h"

@@ -1,7 +1,7 @@
 #include "texttool/MemoForm.h"
 
 #include "effects/TextFont.h"
-#include "platform/MessageSink.h"
+#include "system/MessageSink.h"
 #include "texttool/WindowFont.h"
 
 #include <QAbstractUndoItem>

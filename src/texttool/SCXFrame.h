@@ -3,8 +3,8 @@
 // the text. The sample text shows, and holds, the font face, size and colours. The frame also
 // keeps the last rendered picture with its body lines, and loads, renders and saves documents.
 
-#include "platform/Bitmap.h"
-#include "platform/Color.h"
+#include "pixels/Bitmap.h"
+#include "pixels/Color.h"
 #include "text/SCXInf.h"
 
 #include <QColor>

@@ -4,8 +4,8 @@
 #include "composer/model/Compositor.h"
 #include "effects/RandomGenerator.h"
 #include "engine/ImageDirector.h"
-#include "platform/Cp932.h"
-#include "platform/LogicalPath.h"
+#include "system/LogicalPath.h"
+#include "textfile/Cp932.h"
 
 #include <QDir>
 #include <QDirIterator>

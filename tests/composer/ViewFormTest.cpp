@@ -1,5 +1,6 @@
 #include "ComposerFixture.h"
 
+#include "composer/InitFrame.h"
 #include "composer/ViewForm.h"
 
 #include <QCheckBox>
@@ -12,6 +13,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -194,6 +199,51 @@ TEST_F(ViewFormTest, CardsShowOnTheDecorationTabOnly)
     View.viewTabControl->setCurrentIndex(0);
     EXPECT_NE(View.ImageFrame1->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
     EXPECT_EQ(View.ImageFrame1->FMode, TImageFrame::Idle);
+}
+
+TEST_F(ViewFormTest, DecorationFrameChangesAreUndoableAndUndoShowsTheOldSettingsInTheFrame)
+{
+    View.viewTabControl->setCurrentIndex(1);
+    const auto dump = [](const TImageInfo &info) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        DumpInfo(out, info);
+        return bytes;
+    };
+    const auto frameSettings = [&] { return dump(*TImageInfoPtr(View.initFrame1->getImageInfo())); };
+    const auto composedDecoration = [&] { return dump(C().Decoration()); };
+    TinitFrame *frame = View.initFrame1;
+    // Each edit changes every pixel pattern the five coloured parts make, so the shown picture must
+    // change with it; the mirror flips the whole asymmetric scene.
+    const std::function<void()> edits[] = {
+        [&] { frame->RGBComboBox->setCurrentIndex(4); },
+        [&] { frame->FilterComboBox->setCurrentIndex(9); },
+        [&] { frame->ColorMapComboBox->setCurrentIndex(1); },
+        [&] { QTest::mouseClick(frame->MirrorCheckBox, Qt::LeftButton); },
+    };
+    std::vector<std::tuple<QByteArray, QByteArray, QByteArray>> before;
+    for (const auto &edit : edits) {
+        before.emplace_back(frameSettings(), composedDecoration(), PictureBytes(View.ImageFrame1->ShownPicture()));
+        const int steps = C().UndoStack()->count();
+        edit();
+        EXPECT_EQ(C().UndoStack()->count(), steps + 1);
+        EXPECT_EQ(composedDecoration(), frameSettings());
+        EXPECT_NE(PictureBytes(View.ImageFrame1->ShownPicture()), std::get<2>(before.back()));
+    }
+    const TImageInfo &d = C().Decoration();
+    EXPECT_EQ(std::tuple(d.ColorExchange, d.Filter, d.ColorMap, d.Mirror), std::tuple(4, 9, 1, true));
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        C().UndoStack()->undo();
+        EXPECT_EQ(frameSettings(), std::get<0>(*it));
+        EXPECT_EQ(composedDecoration(), std::get<1>(*it));
+        EXPECT_EQ(PictureBytes(View.ImageFrame1->ShownPicture()), std::get<2>(*it));
+    }
+    EXPECT_FALSE(frame->MirrorCheckBox->isChecked());
+    EXPECT_EQ(frame->RGBComboBox->currentIndex(), 0);
+    const int steps = C().UndoStack()->count();
+    C().UndoStack()->redo();
+    EXPECT_EQ(frame->RGBComboBox->currentIndex(), 4);
+    EXPECT_EQ(C().UndoStack()->count(), steps); // showing a redone state pushes nothing
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // access, and a message sink that records what the effects show.
 
 #include "effects/SimdLevel.h"
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 #include "support/RecordingSink.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 // row ((1 + j * ystep) shr 16), with xstep = trunc(W * 65535 / w) and ystep = trunc(H * 65535 / h).
 
 #include "effects/ABitmap.h"
-#include "platform/PixelRows.h"
+#include "pixels/PixelRows.h"
 
 #include <gtest/gtest.h>
 

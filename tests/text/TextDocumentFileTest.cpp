@@ -1,6 +1,6 @@
 // The text tool's document: its readers, and the writer's bytes.
 
-#include "platform/Cp932.h"
+#include "textfile/Cp932.h"
 #include "text/ADTextImage.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "text/TextLayout.h"
 #include "effects/TextFont.h"
-#include "platform/Cp932.h"
+#include "textfile/Cp932.h"
 #include "text/ADTextImage.h"
 #include "text/TextImage.h"
 

@@ -2,7 +2,7 @@
 // Shared by the window tests: a scratch folder with CP932 files, and small readers of what the
 // windows show.
 
-#include "platform/Cp932.h"
+#include "textfile/Cp932.h"
 
 #include <QByteArray>
 #include <QFile>

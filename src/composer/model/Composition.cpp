@@ -1,6 +1,6 @@
 #include "composer/model/Composition.h"
 
-#include "platform/LatinText.h"
+#include "textfile/LatinText.h"
 
 #include <algorithm>
 

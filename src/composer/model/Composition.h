@@ -8,8 +8,8 @@
 
 #include "engine/EDDirector.h"
 #include "engine/ImageInfo.h"
-#include "platform/Bitmap.h"
-#include "platform/Scene.h"
+#include "pixels/Bitmap.h"
+#include "pixels/Scene.h"
 
 #include <QList>
 #include <QObject>
@@ -31,7 +31,7 @@ struct TCompositionPart {
     TPartId Id = 0;
     TImageInfoPtr Info;
     TBitmap Picture;
-    TSectionSource Source;
+    TEDDirector::TSectionSource Source;
 
     const TCellLayout &Layout() const { return Info->Layout; }
     const QString &Name() const { return Info->SectionName; }
@@ -76,8 +76,8 @@ public:
     // The effect fields of the whole picture.
     const TImageInfo &Decoration() const { return *FDecoration; }
     // The [init] section the composition was read from.
-    const TSectionSource &InitSource() const { return FInitSource; }
-    void SetInitSource(const TSectionSource &source) { FInitSource = source; }
+    const TEDDirector::TSectionSource &InitSource() const { return FInitSource; }
+    void SetInitSource(const TEDDirector::TSectionSource &source) { FInitSource = source; }
 
     QUndoStack *UndoStack() { return &FUndoStack; }
 
@@ -128,7 +128,7 @@ private:
     std::vector<std::unique_ptr<TCompositionPart>> FParts;
     TCompositionBackground FBackground;
     TImageInfoPtr FDecoration;
-    TSectionSource FInitSource;
+    TEDDirector::TSectionSource FInitSource;
     QSet<TPartId> FSelected;
     TPartId FCurrent = 0;
     TPartId FLastId = 0;

@@ -127,7 +127,7 @@ TDecorationCommand::TDecorationCommand(TComposition &composition, const TImageIn
 
 namespace CompositionEdit {
 
-TPartId AddPart(TComposition &composition, TImageInfoPtr info, TBitmap picture, TSectionSource source)
+TPartId AddPart(TComposition &composition, TImageInfoPtr info, TBitmap picture, TEDDirector::TSectionSource source)
 {
     auto part = std::make_unique<TCompositionPart>();
     part->Picture = std::move(picture);

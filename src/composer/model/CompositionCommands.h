@@ -135,7 +135,8 @@ namespace CompositionEdit {
 // A new part made from settings (one hold, consumed) and a picture: appended, or, when a part of
 // that name exists (Latin letter case ignored), put in its place keeping its layout and taking the
 // new name's spelling. Returns the id of the part added or replaced.
-TPartId AddPart(TComposition &composition, TImageInfoPtr info, TBitmap picture, TSectionSource source = {});
+TPartId AddPart(TComposition &composition, TImageInfoPtr info, TBitmap picture,
+                TEDDirector::TSectionSource source = {});
 // One undo step however many parts; parts not in the list are skipped.
 void DeleteParts(TComposition &composition, const QList<TPartId> &ids);
 // New layouts for parts; unchanged ones are left out, and nothing is pushed when none changes.

@@ -1,7 +1,7 @@
 #include "composer/model/Compositor.h"
 
 #include "effects/ABitmap.h"
-#include "platform/Raster.h"
+#include "pixels/Raster.h"
 
 TCompositor::TCompositor(TComposition &composition, QObject *parent)
     : QObject(parent), FComposition(composition), FScene(SceneWidth, SceneHeight)
