@@ -8,6 +8,7 @@
 // folder (fifty.lyr1 and its pictures) so scripts/bench can measure the command-line renderer's
 // peak memory on it.
 
+#include "BenchPictures.h"
 #include "effects/ABitmap.h"
 #include "effects/ADCanvas.h"
 #include "effects/Effects.h"
@@ -34,16 +35,6 @@
 namespace {
 
 constexpr int kCells = 50;
-
-TBitmap Gradient(int width, int height, std::uint32_t tint)
-{
-    TBitmap b(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            b.ScanLine(y)[x] =
-                ((x * 255 / std::max(1, width - 1)) << 16 | (y * 255 / std::max(1, height - 1)) << 8) ^ tint;
-    return b;
-}
 
 // The effect each cell applies, with the key and value the settings file uses for it.
 struct TCellEffect {

@@ -1,0 +1,39 @@
+#pragma once
+// Opens a settings file (.lyr1) into a composition and saves a composition back, without any window:
+// the main window, the tests and the benchmarks use it alike.
+//
+// Open reads [init] and every cell with the editing director's readers, loads each picture against
+// the settings file's base folder and runs the editor's pipeline on it. Save hands each part's source
+// section to the engine, so keys the editor does not hold (animation, waits, unknown keys) survive.
+
+#include "composer/model/Composition.h"
+#include "engine/EDDirector.h"
+#include "engine/PathCtrl.h"
+
+#include <QString>
+
+class TCompositionFile {
+public:
+    TCompositionFile(TComposition &composition, TPathCtrl &paths);
+
+    // Without `merge` the composition is replaced and its history starts afresh (clean); with it the
+    // background is replaced and the cells are appended as one undo step, a cell whose name is
+    // already in the list getting a generated one. False, changing nothing, for a file that is
+    // missing or cannot be read.
+    bool LoadSettingsFile(const QString &path, bool merge = false, QString *error = nullptr);
+    // Writes the composition; on success the undo stack is marked clean and Save goes to `path`.
+    bool SaveSettingsFile(const QString &path, QString *error = nullptr);
+
+    // [init] as a save writes it: the decoration, the background's file, size and colour.
+    static TImageInfoPtr InitSettings(const TComposition &composition);
+    // A part's settings as a save writes them. The editor keeps the size of a turned part as shown;
+    // the file holds it as before the turn.
+    static TImageInfoPtr PartSettings(const TCompositionPart &part);
+
+    TEDDirector &Director() { return FDirector; }
+
+private:
+    TComposition &FComposition;
+    TPathCtrl &FPaths;
+    TEDDirector FDirector;
+};

@@ -1,0 +1,105 @@
+#pragma once
+// The 632 x 420 editing surface of the view window. It shows the composition (composed by a
+// TCompositor on our pixel surface, displayed through a QImage over the same buffer), draws the
+// selection outlines, and turns the mouse and the arrow keys into layout commands: pick, move with
+// the other selected parts, resize by the right and bottom edges or the corner. It keeps no layout
+// of its own: every position it tests or draws is read from the composition.
+//
+// Coordinates are scene pixels at every zoom (1x to 4x); the picture is enlarged pixel for pixel.
+
+#include "composer/model/CompositionCommands.h"
+#include "composer/model/Compositor.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QScrollArea;
+class TViewImage;
+
+class TImageFrame : public QWidget {
+public:
+    // What the mouse is doing; 5 is the decoration tab's display-only mode.
+    enum TMode : std::uint8_t { Idle = 0, Moving = 1, Sizing = 2, SizingHeight = 3, SizingWidth = 4, DisplayOnly = 5 };
+    // Where a point lies against the current part's outline.
+    enum class TEdge { Corner, Right, Bottom, Inside, Outside };
+
+    explicit TImageFrame(TComposition &composition, QWidget *parent = nullptr);
+    ~TImageFrame() override;
+
+    TComposition &Composition() { return FComposition; }
+
+    // The view image as shown: the composed picture cut to the background size, outlines or the
+    // decorated picture over it, cards on top.
+    const TBitmap &ShownPicture();
+    const TBitmap &ComposedPicture() { return FCompositor.Picture(); }
+
+    // Back to the plain composed picture (leaves the decorated one).
+    void Redraw();
+    // The composition through decoration settings; consumes `settings` (may be null: none).
+    void ShowDecorated(TImageInfo *settings);
+    void SetCardsShown(bool on);
+    // The shown picture cut to the background size, to a bitmap file, or (mode 2) to the clipboard.
+    bool SaveImage(const QString &fileName, int mode, QString *error = nullptr);
+    // Kind 0 top, 1 bottom, 2 left, 3 right, 4 the current part's size, over the selected parts.
+    void ArrangeParts(int kind);
+    // Makes the part at `index` current and returns its layout; a negative index does nothing.
+    bool SelectParts(int index, TCellLayout &layout);
+    const TBitmap *CurrentPicture() const;
+
+    TEdge EdgeAt(int x, int y) const;
+    // Index of the top part strictly containing the point, or -1.
+    int PartAt(int x, int y) const;
+
+    int Zoom() const { return FZoom; }
+    void SetZoom(int zoom);
+
+    // Events to the view window: the current part picked or changed / another part changed / a
+    // double click on the current part.
+    std::function<void(int index)> NotifyPartsAndSelectEvent;
+    std::function<void(int index)> NotifyPartsEvent;
+    std::function<void(const QString &name)> NotifyNameEvent;
+
+    TMode FMode = Idle;
+    bool FUpdating = false;
+    QLabel *positionLabel;
+
+    // Mouse handling of the view image, in scene pixels.
+    void ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifiers);
+    void ViewImageMouseMove(int x, int y);
+    void ViewImageMouseUp();
+    void FrameDblClick();
+    void ViewImageWheel(int steps, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void HitTest(int x, int y);
+    // Moves or sizes by the mouse step and pushes it as part of the current drag.
+    void DragStep(int dx, int dy);
+    void Nudge(int dx, int dy, bool held);
+    void PushLayouts(const QList<std::pair<TPartId, TCellLayout>> &layouts, const QString &text, TMergeKind kind,
+                     int serial);
+    void NotifyChanged(const QList<std::pair<TPartId, TCellLayout>> &layouts);
+    void Invalidate();
+    void RebuildView();
+    void DrawOutline(const QRect &bounds, bool invert);
+
+    TComposition &FComposition;
+    TCompositor FCompositor;
+    TBitmap FView;       // the view image, 632 x 420
+    TBitmap FDecoBitmap; // the decorated picture while it is shown
+    bool FShowDecorated = false;
+    bool FCards = false;
+    bool FViewDirty = true;
+    TColorRef FViewBrush;
+    int FDragX = 0;
+    int FDragY = 0;
+    int FDragSerial = 0;
+    int FNudgeSerial = 0;
+    int FZoom = 1;
+    QScrollArea *FScroll;
+    TViewImage *ViewImage;
+};

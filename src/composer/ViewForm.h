@@ -1,0 +1,129 @@
+#pragma once
+// The view window ("ビューウィンドウ"): the parts list in drawing order, the part and background
+// fields, the image frame and, on the second tab, the decoration of the whole picture. Everything
+// it shows comes from its composition and every edit becomes a command on the composition's undo
+// stack (Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo).
+
+#include "composer/ImageFrame.h"
+#include "composer/WindowInterfaces.h"
+#include "composer/model/Composition.h"
+#include "engine/PathCtrl.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTabBar;
+class QWidget;
+class TinitFrame;
+
+class TViewForm : public QWidget, public ITextParent, public IClipBrdDealer, public IAddingForm {
+public:
+    TViewForm(TPathCtrl &paths, QWidget *parent = nullptr);
+    ~TViewForm() override;
+
+    TComposition &Composition() { return FComposition; }
+
+    // ITextParent, IClipBrdDealer, IAddingForm.
+    bool NameExists(const QString &name) const override;
+    void CopyToClipboard(std::uint8_t mode) override;
+    void PasteFromClipboard() override;
+    void AddParts(TImageInfo *info, const TBitmap &picture) override;
+    void SetBackground(std::int8_t dirType, const QString &fileName, const TBitmap *picture) override;
+
+    // Used by the main window.
+    void ClearComposition();
+    void ShowInitSettings(TImageInfo *info);
+    void AddLoadedPart(TImageInfo *info, const TBitmap &picture);
+    TImageInfo *GetInitSettings() const;
+    TImageInfo *GetPartSettings(int index);
+    bool SaveViewImage(const QString &fileName);
+    void viewTabControlChange();
+
+    // Control handlers.
+    void ApplyFields();
+    void aEditChange();
+    void PartsListBoxClick();
+    void seekBitBtnClick();
+    void upBitBtnClick();
+    void downBitBtnClick();
+    void DelBitBtnClick();
+    void SelectOnly(int index);
+    void selectAllBitBtnClick();
+    void RenameCurrent();
+    void backWidthEditChange();
+    void backBasicSizeBBClick();
+    void backColorLabelClick();
+    void sizePopClick();
+    void resizePopClick();
+    void arrangeLocation(int kind);
+    void cardCBClick();
+
+    // Replaceable dialogs: the answer, or nothing when cancelled.
+    std::function<std::optional<QString>(const QString &current)> AskPartName;
+    std::function<std::optional<TCellLayout>()> AskSizeTemplate;
+    std::function<std::optional<TColorRef>(TColorRef current)> AskColor;
+    // Shows a part in the parts window; the receiver releases the settings.
+    std::function<void(TImageInfo *)> ShowInPartsWindow;
+
+    bool Updating = false;
+
+    QTabBar *viewTabControl;
+    QWidget *partsListPanel;
+    QPushButton *seekBitBtn;
+    QPushButton *upBitBtn;
+    QPushButton *downBitBtn;
+    QPushButton *DelBitBtn;
+    QListWidget *PartsListBox;
+    QPushButton *selectAllBitBtn;
+    QWidget *posPanel;
+    QSpinBox *WidthEdit;
+    QSpinBox *HeightEdit;
+    QSpinBox *PosXEdit;
+    QSpinBox *PosYEdit;
+    QCheckBox *transCheckBox;
+    QComboBox *PaintComboBox;
+    QSpinBox *aEdit;
+    QSpinBox *backWidthEdit;
+    QSpinBox *backHeightEdit;
+    QLabel *backColorLabel;
+    QPushButton *backBasicSizeBB;
+    TinitFrame *initFrame1;
+    QLabel *initLabel;
+    QPushButton *animeBitBtn;
+    QCheckBox *cardCB;
+    TImageFrame *ImageFrame1;
+    QMenu *PopupMenu1;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildControls();
+    void BuildPartsPanel();
+    void BuildPosPanel();
+    void BuildMenuAndShortcuts();
+    void Connect();
+    void ShowLayout(const TCellLayout &layout);
+    void ShowNoPart();
+    void RefreshList();
+    void RefreshSelection();
+    void RefreshBackground();
+    void OnFramePick(int index);
+    void OnFrameOpen(const QString &name);
+    void OnDecorationChanged(TImageInfo *settings);
+    TCellLayout FieldsLayout() const;
+
+    TComposition FComposition;
+    TPathCtrl &FPaths;
+};

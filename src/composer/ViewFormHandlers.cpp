@@ -1,0 +1,482 @@
+// The view window's handlers: the composition's signals shown in the controls, and the controls'
+// events turned into commands.
+
+#include "composer/CompositionFile.h"
+#include "composer/InitFrame.h"
+#include "composer/ViewForm.h"
+#include "composer/model/CompositionCommands.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+
+namespace {
+
+// Sets a flag for the life of a scope and clears it whatever way the scope is left.
+class TUpdating {
+public:
+    explicit TUpdating(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
+    ~TUpdating() { FFlag = FOld; }
+
+private:
+    bool &FFlag;
+    bool FOld;
+};
+
+} // namespace
+
+void TViewForm::Connect()
+{
+    ImageFrame1->NotifyPartsAndSelectEvent = [this](int index) { OnFramePick(index); };
+    ImageFrame1->NotifyPartsEvent = [](int) {};
+    ImageFrame1->NotifyNameEvent = [this](const QString &name) { OnFrameOpen(name); };
+    initFrame1->NotifyArrangeEvent = [this](TImageInfo *settings) { OnDecorationChanged(settings); };
+
+    connect(&FComposition, &TComposition::partInserted, this, [this] { RefreshList(); });
+    connect(&FComposition, &TComposition::partRemoved, this, [this] { RefreshList(); });
+    connect(&FComposition, &TComposition::partMoved, this, [this] { RefreshList(); });
+    connect(&FComposition, &TComposition::compositionReset, this, [this] { RefreshList(); });
+    connect(&FComposition, &TComposition::selectionChanged, this, [this] { RefreshSelection(); });
+    connect(&FComposition, &TComposition::partChanged, this, [this](TPartId id, TPartChange what) {
+        if (what != TPartChange::Layout)
+            RefreshList();
+        else if (id == FComposition.Current())
+            RefreshSelection();
+    });
+    connect(&FComposition, &TComposition::backgroundChanged, this, [this] { RefreshBackground(); });
+    connect(&FComposition, &TComposition::decorationChanged, this, [this] {
+        initFrame1->setImageInfo(CopyInfo(FComposition.Decoration()).release());
+        if (viewTabControl->currentIndex() == 1)
+            viewTabControlChange();
+    });
+
+    connect(viewTabControl, &QTabBar::currentChanged, this, [this] { viewTabControlChange(); });
+    connect(seekBitBtn, &QPushButton::clicked, this, [this] { seekBitBtnClick(); });
+    connect(upBitBtn, &QPushButton::clicked, this, [this] { upBitBtnClick(); });
+    connect(downBitBtn, &QPushButton::clicked, this, [this] { downBitBtnClick(); });
+    connect(DelBitBtn, &QPushButton::clicked, this, [this] { DelBitBtnClick(); });
+    connect(selectAllBitBtn, &QPushButton::clicked, this, [this] { selectAllBitBtnClick(); });
+    connect(PartsListBox, &QListWidget::itemSelectionChanged, this, [this] { PartsListBoxClick(); });
+    connect(PartsListBox, &QListWidget::itemDoubleClicked, this, [this] { seekBitBtnClick(); });
+    for (QSpinBox *field : {WidthEdit, HeightEdit, PosXEdit, PosYEdit})
+        connect(field, &QSpinBox::valueChanged, this, [this] { ApplyFields(); });
+    connect(transCheckBox, &QCheckBox::clicked, this, [this] { ApplyFields(); });
+    connect(PaintComboBox, &QComboBox::currentIndexChanged, this, [this] { ApplyFields(); });
+    connect(aEdit, &QSpinBox::valueChanged, this, [this] { aEditChange(); });
+    for (QSpinBox *field : {backWidthEdit, backHeightEdit}) {
+        connect(field, &QSpinBox::valueChanged, this, [this] { backWidthEditChange(); });
+        connect(field, &QSpinBox::editingFinished, this, [this] { backWidthEditChange(); });
+    }
+    connect(backBasicSizeBB, &QPushButton::clicked, this, [this] { backBasicSizeBBClick(); });
+    connect(cardCB, &QCheckBox::clicked, this, [this] { cardCBClick(); });
+}
+
+TCellLayout TViewForm::FieldsLayout() const
+{
+    TCellLayout layout;
+    layout.X = PosXEdit->value();
+    layout.Y = PosYEdit->value();
+    layout.Width = WidthEdit->value();
+    layout.Height = HeightEdit->value();
+    layout.Alpha = aEdit->value();
+    layout.PaintMode = static_cast<std::uint8_t>(PaintComboBox->currentIndex());
+    layout.Transparent = transCheckBox->isChecked();
+    return layout;
+}
+
+void TViewForm::ShowLayout(const TCellLayout &layout)
+{
+    const TUpdating updating(Updating);
+    WidthEdit->setValue(layout.Width);
+    HeightEdit->setValue(layout.Height);
+    PosXEdit->setValue(layout.X);
+    PosYEdit->setValue(layout.Y);
+    aEdit->setValue(layout.Alpha);
+    PaintComboBox->setCurrentIndex(layout.PaintMode < 4 ? layout.PaintMode : -1);
+    transCheckBox->setChecked(layout.Transparent);
+}
+
+void TViewForm::ShowNoPart()
+{
+    const TUpdating updating(Updating);
+    PosXEdit->setValue(0);
+    PosYEdit->setValue(0);
+    transCheckBox->setChecked(false);
+    PaintComboBox->setCurrentIndex(0);
+    WidthEdit->setValue(0);
+    HeightEdit->setValue(0);
+}
+
+void TViewForm::RefreshList()
+{
+    {
+        const TUpdating updating(Updating);
+        const QStringList names = FComposition.Names();
+        PartsListBox->clear();
+        PartsListBox->addItems(names);
+    }
+    RefreshSelection();
+}
+
+void TViewForm::RefreshSelection()
+{
+    const TUpdating updating(Updating);
+    const int current = FComposition.CurrentIndex();
+    PartsListBox->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+    for (int i = 0; i < FComposition.Count() && i < PartsListBox->count(); ++i)
+        PartsListBox->item(i)->setSelected(FComposition.IsSelected(FComposition.Part(i).Id));
+    if (current >= 0) {
+        const TCompositionPart &part = FComposition.Part(current);
+        ShowLayout(part.Layout());
+        PartsListBox->setToolTip(part.Name() + QStringLiteral("- ") + part.Info->FileName + QStringLiteral(" [") +
+                                 part.Info->FlagName + QStringLiteral("]"));
+    } else {
+        PartsListBox->setToolTip(QString());
+    }
+}
+
+void TViewForm::RefreshBackground()
+{
+    const TUpdating updating(Updating);
+    const TCompositionBackground &background = FComposition.Background();
+    backWidthEdit->setValue(background.Width);
+    backHeightEdit->setValue(background.Height);
+    const auto css = [](TColorRef c) {
+        return QStringLiteral("#%1%2%3")
+            .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
+            .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+            .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+    };
+    backColorLabel->setStyleSheet(
+        QStringLiteral("background: %1; color: %2;").arg(css(background.Color), css(~background.Color & 0xFFFFFF)));
+}
+
+void TViewForm::ApplyFields()
+{
+    if (Updating)
+        return;
+    const TPartId current = FComposition.Current();
+    if (current == 0 || !FComposition.IsSelected(current))
+        return;
+    CompositionEdit::SetLayouts(FComposition, {{current, FieldsLayout()}}, QStringLiteral("配置の変更"));
+}
+
+void TViewForm::aEditChange()
+{
+    if (PaintComboBox->currentIndex() == 3)
+        ApplyFields();
+}
+
+void TViewForm::PartsListBoxClick()
+{
+    if (Updating)
+        return;
+    const TUpdating updating(Updating);
+    // Read the whole list first: each change to the composition shows back in the list.
+    const int row = PartsListBox->currentRow();
+    QList<std::pair<TPartId, bool>> selection;
+    for (int i = 0; i < FComposition.Count() && i < PartsListBox->count(); ++i)
+        selection.append({FComposition.Part(i).Id, PartsListBox->item(i)->isSelected()});
+    if (row >= 0 && row < FComposition.Count())
+        FComposition.SetCurrent(FComposition.Part(row).Id);
+    for (const auto &[id, selected] : std::as_const(selection))
+        FComposition.SetSelected(id, selected);
+    if (const TCompositionPart *part = FComposition.Find(FComposition.Current()))
+        ShowLayout(part->Layout());
+}
+
+void TViewForm::OnFramePick(int index)
+{
+    if (index < 0)
+        ShowNoPart();
+    else
+        ShowLayout(FComposition.Part(index).Layout());
+}
+
+void TViewForm::OnFrameOpen(const QString &name)
+{
+    FComposition.ClearSelection();
+    const int index = FComposition.IndexOfName(name);
+    if (index < 0)
+        return;
+    FComposition.SetSelected(FComposition.Part(index).Id, true);
+    if (ShowInPartsWindow)
+        ShowInPartsWindow(CopyInfo(*FComposition.Part(index).Info).release());
+}
+
+void TViewForm::seekBitBtnClick()
+{
+    const TCompositionPart *part = FComposition.Find(FComposition.Current());
+    if (part && ShowInPartsWindow)
+        ShowInPartsWindow(CopyInfo(*part->Info).release());
+}
+
+void TViewForm::upBitBtnClick()
+{
+    const int i = FComposition.CurrentIndex();
+    if (CompositionEdit::MovePart(FComposition, i, -1))
+        SelectOnly(i - 1);
+}
+
+void TViewForm::downBitBtnClick()
+{
+    const int i = FComposition.CurrentIndex();
+    if (CompositionEdit::MovePart(FComposition, i, +1))
+        SelectOnly(i + 1);
+}
+
+void TViewForm::DelBitBtnClick()
+{
+    const QList<TPartId> selected = FComposition.SelectedIds();
+    CompositionEdit::DeleteParts(FComposition, selected);
+    if (!selected.isEmpty())
+        SelectOnly(-1);
+    viewTabControlChange();
+}
+
+void TViewForm::SelectOnly(int index)
+{
+    if (FComposition.Count() == 0)
+        return;
+    FComposition.ClearSelection();
+    if (index >= 0 && index < FComposition.Count()) {
+        FComposition.SetSelected(FComposition.Part(index).Id, true);
+        FComposition.SetCurrent(FComposition.Part(index).Id);
+    } else {
+        FComposition.SetCurrent(0);
+    }
+}
+
+void TViewForm::selectAllBitBtnClick()
+{
+    for (int i = 0; i < FComposition.Count(); ++i)
+        FComposition.SetSelected(FComposition.Part(i).Id, true);
+}
+
+void TViewForm::RenameCurrent()
+{
+    const TCompositionPart *part = FComposition.Find(FComposition.Current());
+    if (!part || !AskPartName)
+        return;
+    const TPartId id = part->Id;
+    const std::optional<QString> name = AskPartName(part->Name());
+    if (!name)
+        return;
+    // An empty section name or one another part has would damage the saved file.
+    const int holder = FComposition.IndexOfName(*name);
+    if (name->trimmed().isEmpty() || (holder >= 0 && FComposition.Part(holder).Id != id)) {
+        QApplication::beep();
+        return;
+    }
+    CompositionEdit::RenamePart(FComposition, id, *name);
+}
+
+void TViewForm::backWidthEditChange()
+{
+    if (!Updating)
+        CompositionEdit::SetBackgroundSize(FComposition, backWidthEdit->value(), backHeightEdit->value());
+}
+
+void TViewForm::backBasicSizeBBClick()
+{
+    const TUpdating updating(Updating);
+    backWidthEdit->setValue(SceneWidth);
+    backHeightEdit->setValue(SceneHeight);
+}
+
+void TViewForm::backColorLabelClick()
+{
+    if (const std::optional<TColorRef> color = AskColor ? AskColor(FComposition.Background().Color) : std::nullopt)
+        CompositionEdit::SetBackgroundColor(FComposition, *color);
+}
+
+void TViewForm::sizePopClick()
+{
+    const std::optional<TCellLayout> layout = AskSizeTemplate ? AskSizeTemplate() : std::nullopt;
+    if (!layout)
+        return;
+    {
+        const TUpdating updating(Updating);
+        PosXEdit->setValue(layout->X);
+        PosYEdit->setValue(layout->Y);
+        WidthEdit->setValue(layout->Width);
+        HeightEdit->setValue(layout->Height);
+        transCheckBox->setChecked(layout->Transparent);
+    }
+    ApplyFields();
+}
+
+void TViewForm::resizePopClick()
+{
+    const TBitmap *picture = ImageFrame1->CurrentPicture();
+    if (!picture)
+        return;
+    {
+        const TUpdating updating(Updating);
+        WidthEdit->setValue(picture->Width());
+        HeightEdit->setValue(picture->Height());
+    }
+    ApplyFields();
+}
+
+void TViewForm::arrangeLocation(int kind)
+{
+    ImageFrame1->ArrangeParts(kind);
+}
+
+void TViewForm::cardCBClick()
+{
+    if (!Updating)
+        ImageFrame1->SetCardsShown(cardCB->isChecked());
+}
+
+void TViewForm::viewTabControlChange()
+{
+    const bool first = viewTabControl->currentIndex() == 0;
+    ImageFrame1->FMode = first ? TImageFrame::Idle : TImageFrame::DisplayOnly;
+    partsListPanel->setVisible(first);
+    posPanel->setVisible(first);
+    for (QWidget *w : {static_cast<QWidget *>(initFrame1), static_cast<QWidget *>(initLabel),
+                       static_cast<QWidget *>(animeBitBtn), static_cast<QWidget *>(cardCB)})
+        w->setVisible(!first);
+    ImageFrame1->Redraw();
+    ImageFrame1->SetCardsShown(!first && cardCB->isChecked());
+    if (!first)
+        ImageFrame1->ShowDecorated(initFrame1->getImageInfo());
+}
+
+void TViewForm::OnDecorationChanged(TImageInfo *settings)
+{
+    const TImageInfoPtr owned(settings);
+    CompositionEdit::SetDecoration(FComposition, *settings);
+}
+
+void TViewForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && viewTabControl->currentIndex() == 0 && !Updating) {
+        DelBitBtnClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TViewForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (viewTabControl->currentIndex() == 0)
+        PopupMenu1->popup(event->globalPos());
+}
+
+bool TViewForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == backColorLabel && event->type() == QEvent::MouseButtonRelease) {
+        backColorLabelClick();
+        return true;
+    }
+    if (watched == PartsListBox && event->type() == QEvent::KeyPress && !Updating) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            seekBitBtnClick();
+            return true;
+        case Qt::Key_Space:
+            RenameCurrent();
+            return true;
+        case Qt::Key_Delete:
+            DelBitBtnClick();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TViewForm::NameExists(const QString &name) const
+{
+    return FComposition.IndexOfName(name) >= 0;
+}
+
+void TViewForm::CopyToClipboard(std::uint8_t)
+{
+}
+
+void TViewForm::PasteFromClipboard()
+{
+}
+
+void TViewForm::AddParts(TImageInfo *info, const TBitmap &picture)
+{
+    // The sender keeps its object; the composition takes a copy of its own.
+    TImageInfoPtr copy = CopyInfo(*info);
+    info->Release();
+    CompositionEdit::AddPart(FComposition, std::move(copy), picture);
+    SelectOnly(-1);
+    if (viewTabControl->currentIndex() == 1)
+        viewTabControlChange();
+}
+
+void TViewForm::SetBackground(std::int8_t dirType, const QString &fileName, const TBitmap *picture)
+{
+    CompositionEdit::SetBackgroundPicture(FComposition, dirType, fileName, picture);
+}
+
+void TViewForm::ClearComposition()
+{
+    const TUpdating updating(Updating);
+    FComposition.Reset();
+    ShowNoPart();
+    aEdit->setValue(127);
+    initFrame1->reset();
+    cardCB->setChecked(false);
+    ImageFrame1->SetCardsShown(false);
+}
+
+void TViewForm::ShowInitSettings(TImageInfo *info)
+{
+    const TImageInfoPtr owned(info);
+    TCompositionBackground background = FComposition.Background();
+    background.Width = info->Layout.Width;
+    background.Height = info->Layout.Height;
+    background.Color = info->Color;
+    FComposition.SwapBackground(background);
+    FComposition.SetDecoration(*info);
+}
+
+void TViewForm::AddLoadedPart(TImageInfo *info, const TBitmap &picture)
+{
+    auto part = std::make_unique<TCompositionPart>();
+    part->Info = CopyInfo(*info);
+    info->Release();
+    if (FComposition.IndexOfName(part->Name()) >= 0)
+        part->Info->SectionName = FComposition.NewPartName(FComposition.Names());
+    part->Picture = picture;
+    part->Picture.SetTransparentColor(part->Picture.Pixel(0, 0));
+    part->Id = FComposition.NextId();
+    FComposition.InsertPart(FComposition.Count(), std::move(part));
+}
+
+TImageInfo *TViewForm::GetInitSettings() const
+{
+    return TCompositionFile::InitSettings(FComposition).release();
+}
+
+TImageInfo *TViewForm::GetPartSettings(int index)
+{
+    if (index < 0 || index >= FComposition.Count())
+        return nullptr;
+    FComposition.SetCurrent(FComposition.Part(index).Id);
+    return CopyInfo(*FComposition.Part(index).Info).release();
+}
+
+bool TViewForm::SaveViewImage(const QString &fileName)
+{
+    return ImageFrame1->SaveImage(fileName, 0);
+}

@@ -1,0 +1,243 @@
+#include "ComposerFixture.h"
+
+#include "composer/ImageFrame.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImageFrameTest : public ::testing::Test {
+protected:
+    ImageFrameTest() : Frame(Composition)
+    {
+        Frame.resize(700, 500);
+        Frame.show();
+        View = Frame.findChild<QWidget *>(QStringLiteral("ViewImage"));
+    }
+
+    QPoint At(int x, int y) const { return QPoint(x * Frame.Zoom(), y * Frame.Zoom()); }
+    void Press(int x, int y, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mousePress(View, Qt::LeftButton, mods, At(x, y));
+    }
+    void Move(int x, int y) { QTest::mouseMove(View, At(x, y)); }
+    void Release(int x, int y) { QTest::mouseRelease(View, Qt::LeftButton, Qt::NoModifier, At(x, y)); }
+    void Drag(int x0, int y0, int x1, int y1)
+    {
+        Press(x0, y0);
+        Move((x0 + x1) / 2, (y0 + y1) / 2);
+        Move(x1, y1);
+        Release(x1, y1);
+    }
+    const TCellLayout &LayoutAt(int index) const { return Composition.Part(index).Layout(); }
+
+    TComposition Composition;
+    TImageFrame Frame;
+    QWidget *View = nullptr;
+};
+
+TEST_F(ImageFrameTest, PicksTheTopPartStrictlyInsideAndReportsIt)
+{
+    AddSolid(Composition, QStringLiteral("A"), 10, 10, 50, 40, 0x0000FF);
+    AddSolid(Composition, QStringLiteral("B"), 30, 20, 50, 40, 0x00FF00);
+    QList<int> reported;
+    Frame.NotifyPartsAndSelectEvent = [&](int index) { reported.append(index); };
+    const struct {
+        int X, Y, Index;
+    } cases[] = {
+        {10, 20, -1},   // the left column does not count
+        {11, 20, 0},    // one pixel further in
+        {20, 10, -1},   // nor the top row
+        {40, 30, 1},    // overlap: the later part, drawn on top
+        {300, 300, -1}, // empty area: nothing current
+    };
+    for (const auto &c : cases) {
+        Composition.SetCurrent(0);
+        Press(c.X, c.Y);
+        Release(c.X, c.Y);
+        EXPECT_EQ(Composition.CurrentIndex(), c.Index) << c.X << "," << c.Y;
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(reported.first(), c.Index);
+        reported.clear();
+    }
+}
+
+TEST_F(ImageFrameTest, EdgeBandsAroundTheCurrentPart)
+{
+    AddSolid(Composition, QStringLiteral("A"), 0, 0, 99, 50, 0);
+    Composition.SetCurrent(Composition.Part(0).Id);
+    using E = TImageFrame::TEdge;
+    const struct {
+        int X, Y;
+        E Edge;
+    } cases[] = {
+        {100, 51, E::Corner},  {102, 53, E::Corner}, {100, 400, E::Right}, // the band runs through the whole view
+        {500, 49, E::Bottom},  {50, 25, E::Inside},  {97, 25, E::Inside},
+        {103, 25, E::Outside}, {0, 25, E::Outside},  {300, 300, E::Outside},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Frame.EdgeAt(c.X, c.Y), c.Edge) << c.X << "," << c.Y;
+}
+
+TEST_F(ImageFrameTest, ResizingStopsAtThreeAndGrowsBackAtOnce)
+{
+    AddSolid(Composition, QStringLiteral("A"), 0, 0, 99, 50, 0);
+    Composition.SetCurrent(Composition.Part(0).Id);
+    Press(100, 400); // the right edge's band
+    EXPECT_EQ(Frame.FMode, TImageFrame::SizingWidth);
+    Move(120, 400);
+    EXPECT_EQ(LayoutAt(0).Width, 119);
+    Move(0, 400);
+    EXPECT_EQ(LayoutAt(0).Width, 3);
+    Move(5, 400);
+    EXPECT_EQ(LayoutAt(0).Width, 8);
+    Release(5, 400);
+    EXPECT_EQ(LayoutAt(0).Height, 50);
+    Press(9, 51); // the corner of the 8 x 50 part
+    Move(19, 61);
+    Release(19, 61);
+    EXPECT_EQ(LayoutAt(0).Width, 18);
+    EXPECT_EQ(LayoutAt(0).Height, 60);
+    // Each drag is one undo step.
+    Composition.UndoStack()->undo();
+    EXPECT_EQ(LayoutAt(0).Width, 8);
+    Composition.UndoStack()->undo();
+    EXPECT_EQ(LayoutAt(0).Width, 99);
+}
+
+TEST_F(ImageFrameTest, ADroppedPartComesBackWithinReach)
+{
+    AddSolid(Composition, QStringLiteral("A"), 100, 100, 50, 30, 0);
+    const struct {
+        int ToX, ToY, X, Y;
+    } cases[] = {
+        {100 - 160 + 5, 105, 1, 100},     // X -60 comes back to 1
+        {700 + 5 - 1 + 1, 105, 582, 100}, // X 700 on the 632-wide view: 632 - 50
+        {105, 105 + 400, 100, 390},       // Y 500: 420 - 30
+        {105, 105 - 131, 100, 1},         // Y -31: bottom at -1
+    };
+    for (const auto &c : cases) {
+        CompositionEdit::SetLayouts(Composition, {{Composition.Part(0).Id, {100, 100, 30, 50, 0, 0, false}}},
+                                    QStringLiteral("reset"));
+        Composition.SetCurrent(0);
+        Drag(105, 105, c.ToX, c.ToY);
+        EXPECT_EQ(LayoutAt(0).X, c.X) << c.ToX << "," << c.ToY;
+        EXPECT_EQ(LayoutAt(0).Y, c.Y) << c.ToX << "," << c.ToY;
+    }
+}
+
+TEST_F(ImageFrameTest, SelectedPartsMoveTogetherAndOnlyTheCurrentOneIsCorrected)
+{
+    AddSolid(Composition, QStringLiteral("A"), 10, 10, 20, 20, 0);
+    AddSolid(Composition, QStringLiteral("B"), 100, 10, 20, 20, 0);
+    AddSolid(Composition, QStringLiteral("C"), 200, 10, 20, 20, 0);
+    Press(15, 15);
+    Release(15, 15);
+    Press(105, 15, Qt::ShiftModifier);
+    Release(105, 15);
+    Press(205, 15, Qt::ShiftModifier);
+    Release(205, 15);
+    EXPECT_EQ(Composition.SelectedIds().size(), 3);
+    QList<int> others;
+    Frame.NotifyPartsEvent = [&](int index) { others.append(index); };
+    Drag(205, 15, 205 + 500, 15); // C (current) past the right edge
+    EXPECT_EQ(LayoutAt(0).X, 510);
+    EXPECT_EQ(LayoutAt(1).X, 600);
+    EXPECT_EQ(LayoutAt(2).X, SceneWidth - 20);
+    EXPECT_EQ(others.count(0), 2); // reported on every mouse move
+    // A click on an unselected part without Shift makes it the only selected one.
+    Composition.UndoStack()->undo();
+    AddSolid(Composition, QStringLiteral("D"), 300, 300, 20, 20, 0);
+    Press(305, 305);
+    Release(305, 305);
+    EXPECT_EQ(Composition.SelectedIds(), QList<TPartId>{Composition.Part(3).Id});
+}
+
+TEST_F(ImageFrameTest, ArrangeLinesUpCornersAndSizes)
+{
+    for (int left : {10, 40, 25})
+        AddSolid(Composition, QString::number(left), left, left * 2, 10 + left, 5 + left, 0);
+    Frame.ArrangeParts(3);
+    EXPECT_EQ(LayoutAt(0).X, 10); // nothing selected: nothing changes
+    for (int i = 0; i < 3; ++i)
+        Composition.SetSelected(Composition.Part(i).Id, true);
+    Frame.ArrangeParts(3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LayoutAt(i).X, 40);
+    Frame.ArrangeParts(1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LayoutAt(i).Y, 80);
+    Composition.SetCurrent(Composition.Part(2).Id);
+    Frame.ArrangeParts(4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LayoutAt(i).Width, 35);
+    Composition.UndoStack()->undo();
+    EXPECT_EQ(LayoutAt(0).Width, 20);
+}
+
+TEST_F(ImageFrameTest, ArrowKeysNudgeAndAHeldKeyIsOneStep)
+{
+    AddSolid(Composition, QStringLiteral("A"), 10, 10, 20, 20, 0);
+    Press(15, 15);
+    Release(15, 15);
+    const int base = Composition.UndoStack()->count();
+    QTest::keyClick(&Frame, Qt::Key_Right);
+    QTest::keyClick(&Frame, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(LayoutAt(0).X, 11);
+    EXPECT_EQ(LayoutAt(0).Y, 20);
+    QTest::keyClick(&Frame, Qt::Key_Left);
+    for (int i = 0; i < 4; ++i) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(&Frame, &held);
+    }
+    EXPECT_EQ(LayoutAt(0).X, 6);
+    EXPECT_EQ(Composition.UndoStack()->count(), base + 3);
+}
+
+TEST_F(ImageFrameTest, ZoomKeepsEveryRuleInScenePixels)
+{
+    AddSolid(Composition, QStringLiteral("A"), 10, 10, 50, 40, 0x0000FF);
+    QTest::keyClick(&Frame, Qt::Key_Equal, Qt::ControlModifier);
+    QTest::keyClick(&Frame, Qt::Key_Equal, Qt::ControlModifier);
+    ASSERT_EQ(Frame.Zoom(), 3);
+    EXPECT_EQ(View->width(), SceneWidth * 3);
+    Composition.SetCurrent(0);
+    QTest::mousePress(View, Qt::LeftButton, {}, QPoint(10 * 3 + 2, 20 * 3)); // scene (10, 20): left column
+    QTest::mouseRelease(View, Qt::LeftButton, {}, QPoint(10 * 3 + 2, 20 * 3));
+    EXPECT_EQ(Composition.CurrentIndex(), -1);
+    Press(11, 20);
+    Move(21, 25);
+    Release(21, 25);
+    EXPECT_EQ(LayoutAt(0).X, 20);
+    EXPECT_EQ(Frame.positionLabel->text(), QStringLiteral("X:21 , Y:25"));
+    QTest::keyClick(&Frame, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(Frame.Zoom(), 1);
+    for (const auto &[modifiers, zoom] : {std::pair{Qt::NoModifier, 1}, std::pair{Qt::ControlModifier, 2}}) {
+        QWheelEvent wheel(QPointF(5, 5), View->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(View, &wheel);
+        EXPECT_EQ(Frame.Zoom(), zoom);
+    }
+}
+
+TEST_F(ImageFrameTest, TheShownPictureIsTheComposedOneWithOutlines)
+{
+    AddSolid(Composition, QStringLiteral("A"), 10, 10, 50, 40, 0x0000FF);
+    AddSolid(Composition, QStringLiteral("B"), 30, 20, 50, 40, 0x00FF00, 3, 100);
+    Drag(40, 30, 240, 130);
+    TBitmap fresh;
+    TCompositor::Compose(Composition, fresh);
+    EXPECT_TRUE(SamePixels(Frame.ComposedPicture(), fresh));
+    const TBitmap &shown = Frame.ShownPicture();
+    EXPECT_EQ(shown.Pixel(230, 120), 0x0000FF); // the current part's outline is red
+    EXPECT_EQ(shown.Pixel(279, 159), 0x0000FF);
+    EXPECT_EQ(shown.Pixel(231, 121), fresh.Pixel(231, 121));
+    EXPECT_EQ(shown.Pixel(15, 15), 0x0000FF); // A, red itself
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "ComposerFixture.h"
+
+#include "composer/InitFrame.h"
+#include "composer/ViewForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+class ViewFormTest : public ::testing::Test {
+protected:
+    ViewFormTest() : View(Paths)
+    {
+        View.show();
+        View.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&View));
+        for (int i = 0; i < 5; ++i)
+            View.AddParts(PartInfo(QStringLiteral("p%1").arg(i), {10 * i, 5 * i, 20, 30, 127, 0, false}).release(),
+                          SolidPicture(30, 20, 0x112233 * (i + 1)));
+    }
+
+    TComposition &C() { return View.Composition(); }
+    void ClickFrame(int x, int y, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+        QTest::mouseClick(image, Qt::LeftButton, mods, QPoint(x, y));
+    }
+    void SelectRows(std::initializer_list<int> rows, int current)
+    {
+        View.PartsListBox->clearSelection();
+        View.PartsListBox->setCurrentRow(current);
+        for (int row : rows)
+            View.PartsListBox->item(row)->setSelected(true);
+    }
+    void Type(QSpinBox *field, const QString &text)
+    {
+        field->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    TPathCtrl Paths;
+    TViewForm View;
+};
+
+TEST_F(ViewFormTest, AddingLeavesNothingSelectedAndACaseVariantReplacesInPlace)
+{
+    ASSERT_EQ(View.PartsListBox->count(), 5);
+    EXPECT_TRUE(C().SelectedIds().isEmpty());
+    EXPECT_EQ(View.PartsListBox->selectedItems().size(), 0);
+    View.AddParts(PartInfo(QStringLiteral("P2"), {300, 300, 5, 5, 0, 0, false}).release(), SolidPicture(5, 5, 0));
+    EXPECT_EQ(View.PartsListBox->count(), 5);
+    EXPECT_EQ(View.PartsListBox->item(2)->text(), QStringLiteral("P2"));
+    EXPECT_EQ(C().Part(2).Layout().X, 20);
+}
+
+TEST_F(ViewFormTest, UpMovesOnlyTheCurrentEntryAndLeavesItTheOnlySelection)
+{
+    SelectRows({1, 3}, 3);
+    View.upBitBtn->click();
+    EXPECT_EQ(C().Names()[2], QStringLiteral("p3"));
+    EXPECT_EQ(C().SelectedIds(), QList<TPartId>{C().Part(2).Id});
+    EXPECT_EQ(View.PartsListBox->currentRow(), 2);
+    SelectRows({0}, 0);
+    View.upBitBtn->click();
+    EXPECT_EQ(C().Names()[0], QStringLiteral("p0"));
+    SelectRows({4}, 4);
+    View.downBitBtn->click();
+    EXPECT_EQ(C().Names()[4], QStringLiteral("p4"));
+}
+
+TEST_F(ViewFormTest, DeletingThreeOfFiveKeepsTheOthersInOrderAndUndoBringsThemBack)
+{
+    SelectRows({0, 2, 3}, 2);
+    QTest::keyClick(View.PartsListBox, Qt::Key_Delete);
+    EXPECT_EQ(C().Names(), (QStringList{QStringLiteral("p1"), QStringLiteral("p4")}));
+    EXPECT_TRUE(C().SelectedIds().isEmpty());
+    QTest::keyClick(&View, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(C().Count(), 5);
+    QTest::keyClick(&View, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(C().Count(), 2);
+    QTest::keyClick(&View, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&View, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(C().Count(), 2);
+}
+
+TEST_F(ViewFormTest, FieldsApplyOnlyValuesInRangeAndAlphaOnlyInTheBlendMode)
+{
+    SelectRows({1}, 1);
+    EXPECT_EQ(View.WidthEdit->value(), 30);
+    Type(View.WidthEdit, QStringLiteral("2000"));
+    EXPECT_EQ(C().Part(1).Layout().Width, 30);
+    EXPECT_EQ(View.WidthEdit->value(), 30);
+    Type(View.WidthEdit, QStringLiteral("44"));
+    EXPECT_EQ(C().Part(1).Layout().Width, 44);
+    View.WidthEdit->stepUp();
+    EXPECT_EQ(C().Part(1).Layout().Width, 45);
+    Type(View.PosXEdit, QStringLiteral("-642"));
+    EXPECT_EQ(C().Part(1).Layout().X, -642);
+
+    Type(View.aEdit, QStringLiteral("40"));
+    EXPECT_EQ(C().Part(1).Layout().Alpha, 127);
+    View.PaintComboBox->setCurrentIndex(3);
+    EXPECT_EQ(C().Part(1).Layout().PaintMode, 3);
+    EXPECT_EQ(C().Part(1).Layout().Alpha, 40);
+    QTest::mouseClick(View.transCheckBox, Qt::LeftButton);
+    EXPECT_TRUE(C().Part(1).Layout().Transparent);
+    EXPECT_TRUE(C().Part(1).Picture.Transparent());
+}
+
+TEST_F(ViewFormTest, AClickOutsideEveryPartClearsTheSelectionAndZeroesTheFieldsButAlpha)
+{
+    ClickFrame(15, 10); // p0 at (0, 0) 30 x 20 under p1
+    EXPECT_EQ(C().CurrentIndex(), 1);
+    EXPECT_EQ(View.PosXEdit->value(), 10);
+    View.aEdit->setValue(99);
+    ClickFrame(500, 400, Qt::ShiftModifier);
+    EXPECT_EQ(C().CurrentIndex(), -1);
+    EXPECT_TRUE(C().SelectedIds().isEmpty());
+    EXPECT_EQ(View.PosXEdit->value(), 0);
+    EXPECT_EQ(View.PaintComboBox->currentIndex(), 0);
+    EXPECT_EQ(View.aEdit->value(), 99);
+}
+
+TEST_F(ViewFormTest, RenameRefusesEmptyAndTakenNames)
+{
+    SelectRows({2}, 2);
+    const struct {
+        QString Answer;
+        QString Name;
+    } cases[] = {{QString(), QStringLiteral("p2")},
+                 {QStringLiteral("P4"), QStringLiteral("p2")},
+                 {QStringLiteral("木"), QStringLiteral("木")}};
+    for (const auto &c : cases) {
+        View.AskPartName = [&](const QString &) { return std::optional<QString>(c.Answer); };
+        QTest::keyClick(View.PartsListBox, Qt::Key_Space);
+        EXPECT_EQ(C().Part(2).Name(), c.Name);
+        EXPECT_EQ(View.PartsListBox->item(2)->text(), c.Name);
+    }
+    View.AskPartName = [](const QString &) { return std::optional<QString>(); };
+    QTest::keyClick(View.PartsListBox, Qt::Key_Space);
+    EXPECT_EQ(C().Part(2).Name(), QStringLiteral("木"));
+}
+
+TEST_F(ViewFormTest, SizeTemplateAndBasicBackgroundSize)
+{
+    SelectRows({3}, 3);
+    View.AskSizeTemplate = [] { return std::optional<TCellLayout>({7, 8, 95, 74, 0, 0, true}); };
+    View.sizePopClick();
+    const TCellLayout &l = C().Part(3).Layout();
+    EXPECT_EQ(std::tuple(l.X, l.Y, l.Width, l.Height, l.Transparent), std::tuple(7, 8, 74, 95, true));
+    C().UndoStack()->undo();
+    EXPECT_EQ(C().Part(3).Layout().Width, 30);
+
+    Type(View.backWidthEdit, QStringLiteral("300"));
+    EXPECT_EQ(C().Background().Width, 300);
+    View.backBasicSizeBB->click();
+    EXPECT_EQ(C().Background().Width, 300);
+    emit View.backWidthEdit->editingFinished();
+    EXPECT_EQ(C().Background().Width, SceneWidth);
+}
+
+TEST_F(ViewFormTest, EnterAndADoubleClickOnThePictureShowThePartInThePartsWindow)
+{
+    QStringList shown;
+    View.ShowInPartsWindow = [&](TImageInfo *info) {
+        shown.append(info->SectionName);
+        info->Release();
+    };
+    SelectRows({3}, 3);
+    QTest::keyClick(View.PartsListBox, Qt::Key_Return);
+    QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+    ClickFrame(15, 10); // the first click of the double click picks p1
+    QTest::mouseDClick(image, Qt::LeftButton, {}, QPoint(15, 10));
+    View.viewTabControl->setCurrentIndex(1);
+    QTest::mouseDClick(image, Qt::LeftButton, {}, QPoint(15, 10));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("p3"), QStringLiteral("p1")}));
+}
+
+TEST_F(ViewFormTest, CardsShowOnTheDecorationTabOnly)
+{
+    View.viewTabControl->setCurrentIndex(1);
+    EXPECT_EQ(View.ImageFrame1->FMode, TImageFrame::DisplayOnly);
+    QTest::mouseClick(View.cardCB, Qt::LeftButton);
+    EXPECT_EQ(View.ImageFrame1->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
+    View.viewTabControl->setCurrentIndex(0);
+    EXPECT_NE(View.ImageFrame1->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
+    EXPECT_EQ(View.ImageFrame1->FMode, TImageFrame::Idle);
+}
+
+TEST_F(ViewFormTest, DecorationFrameChangesAreUndoableAndUndoShowsTheOldSettingsInTheFrame)
+{
+    View.viewTabControl->setCurrentIndex(1);
+    const auto dump = [](const TImageInfo &info) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        DumpInfo(out, info);
+        return bytes;
+    };
+    const auto frameSettings = [&] { return dump(*TImageInfoPtr(View.initFrame1->getImageInfo())); };
+    const auto composedDecoration = [&] { return dump(C().Decoration()); };
+    TinitFrame *frame = View.initFrame1;
+    // Each edit changes every pixel pattern the five coloured parts make, so the shown picture must
+    // change with it; the mirror flips the whole asymmetric scene.
+    const std::function<void()> edits[] = {
+        [&] { frame->RGBComboBox->setCurrentIndex(4); },
+        [&] { frame->FilterComboBox->setCurrentIndex(9); },
+        [&] { frame->ColorMapComboBox->setCurrentIndex(1); },
+        [&] { QTest::mouseClick(frame->MirrorCheckBox, Qt::LeftButton); },
+    };
+    std::vector<std::tuple<QByteArray, QByteArray, QByteArray>> before;
+    for (const auto &edit : edits) {
+        before.emplace_back(frameSettings(), composedDecoration(), PictureBytes(View.ImageFrame1->ShownPicture()));
+        const int steps = C().UndoStack()->count();
+        edit();
+        EXPECT_EQ(C().UndoStack()->count(), steps + 1);
+        EXPECT_EQ(composedDecoration(), frameSettings());
+        EXPECT_NE(PictureBytes(View.ImageFrame1->ShownPicture()), std::get<2>(before.back()));
+    }
+    const TImageInfo &d = C().Decoration();
+    EXPECT_EQ(std::tuple(d.ColorExchange, d.Filter, d.ColorMap, d.Mirror), std::tuple(4, 9, 1, true));
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        C().UndoStack()->undo();
+        EXPECT_EQ(frameSettings(), std::get<0>(*it));
+        EXPECT_EQ(composedDecoration(), std::get<1>(*it));
+        EXPECT_EQ(PictureBytes(View.ImageFrame1->ShownPicture()), std::get<2>(*it));
+    }
+    EXPECT_FALSE(frame->MirrorCheckBox->isChecked());
+    EXPECT_EQ(frame->RGBComboBox->currentIndex(), 0);
+    const int steps = C().UndoStack()->count();
+    C().UndoStack()->redo();
+    EXPECT_EQ(frame->RGBComboBox->currentIndex(), 4);
+    EXPECT_EQ(C().UndoStack()->count(), steps); // showing a redone state pushes nothing
+}
+
+} // namespace
