@@ -1,6 +1,7 @@
 #include "effects/TextFont.h"
 
 #include "effects/ResolvedFont.h"
+#include "effects/TextAdvance.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -186,8 +187,7 @@ QFont MakeQFont(const TTextFont &font)
 QSize TextExtent(const TTextFont &font, QStringView text)
 {
     const TResolvedFont resolved = ResolveFont(font);
-    const int width = text.isEmpty() ? 0 : std::max(0, resolved.Metrics.horizontalAdvance(text.toString()));
-    return QSize(width, resolved.CellHeight);
+    return QSize(Saturate(TextAdvance(resolved.Metrics, text)), resolved.CellHeight);
 }
 
 std::int32_t DoubledFontHeight(std::int32_t height)
@@ -203,20 +203,22 @@ QPoint DrawPlainText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStri
     if (text.isEmpty())
         return QPoint(x, y);
     const TResolvedFont resolved = ResolveFont(font);
-    const QString string = text.toString();
-    const std::int64_t advance = std::max(0, resolved.Metrics.horizontalAdvance(string));
+    const std::int64_t advance = TextAdvance(resolved.Metrics, text);
     // Overhangs (italics, accents) reach at most about a cell beyond the advance box.
     const std::int64_t margin = resolved.CellHeight;
     const bool reaches = x >= -kFarOut && y >= -kFarOut && x + advance + margin > 0 && y + margin * 2 > 0 &&
                          x - margin < bitmap.Width() && y - margin < bitmap.Height();
     QImage image = bitmap.AsImage();
     if (reaches && !image.isNull()) {
+        // Of a long text, only the pieces that reach the picture.
+        const TVisibleText visible =
+            VisibleText(resolved.Metrics, text, -std::int64_t{x} - margin, bitmap.Width() - std::int64_t{x} + margin);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(resolved.Font);
         const auto color = static_cast<std::uint32_t>(font.Color);
         painter.setPen(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-        painter.drawText(QPoint(x, y + resolved.Ascent), string);
+        painter.drawText(QPoint(Saturate(x + visible.Offset), y + resolved.Ascent), visible.Text.toString());
     }
     return QPoint(Saturate(x + advance), y);
 }

@@ -338,7 +338,7 @@ bool TEDDirector::SaveComposition(const QString &path, TImageInfo *init, const Q
     return doc.Save(path, error);
 }
 
-bool TEDDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
+bool TEDDirector::LoadJpeg(const QString &path, TBitmap &bitmap, QString *error)
 {
-    return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::IntegerFast);
+    return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::IntegerFast, error);
 }

@@ -47,7 +47,7 @@ public:
     static bool SaveComposition(const QString &path, TImageInfo *init, const QList<TImageInfo *> &parts,
                                 QString *error = nullptr);
 
-    bool LoadJpeg(const QString &path, TBitmap &bitmap) override;
+    bool LoadJpeg(const QString &path, TBitmap &bitmap, QString *error = nullptr) override;
 
     // "$" and six upper-case hexadecimal digits of 0xRRGGBB.
     static QString ColorText(TColorRef color);

@@ -8,6 +8,7 @@
 #include "platform/JpegCodec.h"
 #include "platform/LatinText.h"
 #include "platform/LogicalPath.h"
+#include "platform/PixelMemory.h"
 #include "platform/SoundPlayer.h"
 #include "text/TagText.h"
 #include "text/TextImage.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -44,7 +46,20 @@ TImageDirector::~TImageDirector()
 
 bool TImageDirector::LoadFile(const QString &path, TBitmap &bitmap, int depth, QString *error)
 {
-    return LoadInto(path, bitmap, depth, error) == TLoad::Loaded;
+    // Memory running out is the failure of this file, not the end of the program.
+    try {
+        FFailure.clear();
+        QString reason;
+        if (LoadInto(path, bitmap, depth, &reason) == TLoad::Loaded)
+            return true;
+        if (error)
+            *error = reason.isEmpty() ? FFailure : reason;
+        return false;
+    } catch (const std::bad_alloc &e) {
+        if (error)
+            *error = QString::fromLatin1(AllocationFailureText(e));
+        return false;
+    }
 }
 
 TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error)
@@ -59,14 +74,14 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
     if (ext == u".bmp" || ext == u".jpg" || ext == u".jpeg") {
         if (FFiles.CopyPicture(path, bitmap))
             return TLoad::Loaded;
-        const TLoad result =
-            ext == u".bmp" ? LoadBmp(path, bitmap, error) : (LoadJpeg(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded);
+        const TLoad result = ext == u".bmp" ? LoadBmp(path, bitmap, error)
+                                            : (LoadJpeg(path, bitmap, error) ? TLoad::Loaded : TLoad::NotLoaded);
         if (result == TLoad::Loaded)
             FFiles.Decoded(path, bitmap);
         return result;
     }
     if (ext == u".txt" || ext == u".scrb")
-        return LoadText(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded;
+        return LoadText(path, bitmap, error) ? TLoad::Loaded : TLoad::NotLoaded;
     if (ext == u".lyr1") {
         if (FRenderings >= RenderingLimit || FPixelWork > PixelWorkLimit) {
             if (error)
@@ -101,21 +116,27 @@ TImageDirector::TLoad TImageDirector::LoadBmp(const QString &path, TBitmap &bitm
     return TBmpCodec::Decode(*bytes, bitmap, error) ? TLoad::Loaded : TLoad::Damaged;
 }
 
-bool TImageDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
+bool TImageDirector::LoadJpeg(const QString &path, TBitmap &bitmap, QString *error)
 {
-    return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::Float);
+    return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::Float, error);
 }
 
-bool TImageDirector::LoadText(const QString &path, TBitmap &bitmap)
+bool TImageDirector::LoadText(const QString &path, TBitmap &bitmap, QString *error)
 {
-    return TTextImage::RenderFile(path, bitmap) && bitmap.PixelCount() != 0;
+    if (!TTextImage::RenderFile(path, bitmap, error))
+        return false;
+    if (bitmap.PixelCount() != 0)
+        return true;
+    if (error)
+        *error = QStringLiteral("the document draws an empty picture");
+    return false;
 }
 
 bool TImageDirector::RenderComposition(const QString &path, TBitmap &bitmap, int depth)
 {
     const TCallScope scope(*this);
     DirInf.SettingsPath = path;
-    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, nullptr, MaxSettingsFileBytes);
+    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, &FFailure, MaxSettingsFileBytes);
     if (!bytes)
         return false;
     const TIniDocument doc = TIniDocument::FromBytes(*bytes);

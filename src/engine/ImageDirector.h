@@ -58,15 +58,16 @@ public:
     // The four replaceable operations, in the order the editor's subclass knows them.
     // Takes a picture of the live scene as a capture document describes it.
     virtual bool LoadCapture(const QString &path, TBitmap &bitmap, int depth);
-    // Decodes a JPEG file (the renderer's floating-point inverse DCT).
-    virtual bool LoadJpeg(const QString &path, TBitmap &bitmap);
+    // Decodes a JPEG file (the renderer's floating-point inverse DCT); `error` gets the decoder's
+    // reason for a failure.
+    virtual bool LoadJpeg(const QString &path, TBitmap &bitmap, QString *error = nullptr);
     // Plays an animation step on the host; returns at once without one.
     virtual void Animate(const TBitmap &picture, const TAnimeStep &step);
     // Draws one frame on the host.
     virtual void PaintFrame(const TBitmap &picture, const TAnimeStep &step);
 
     // Draws a tagged-text or plain-text document.
-    bool LoadText(const QString &path, TBitmap &bitmap);
+    bool LoadText(const QString &path, TBitmap &bitmap, QString *error = nullptr);
 
     // Waits `wait` milliseconds, or for a click; false when the user stops playback.
     bool Pause(std::int32_t wait, bool untilClick, const QString &cursorName);
@@ -94,6 +95,9 @@ protected:
     enum class TLoad { Loaded, NotLoaded, Damaged };
     TLoad LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error);
     TLoad LoadBmp(const QString &path, TBitmap &bitmap, QString *error);
+    // Why the last rendering or capture of the call failed, where no caller could be told (set by
+    // the background and the capture; LoadFile passes it on).
+    QString FFailure;
 
     std::unique_ptr<TCacheBox> Cache;
     TDirInf DirInf;

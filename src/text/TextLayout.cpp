@@ -135,9 +135,13 @@ const QString &DrawingErrorCaption()
     return caption;
 }
 
-void ReportDrawingError()
+// The message box of a failed pass, with the reason (the original shows an empty text, which
+// tells nothing), and the reason for the caller.
+void ReportDrawingError(const QString &reason, QString *error)
 {
-    MessageSink()->ShowMessage(QString(), DrawingErrorCaption());
+    MessageSink()->ShowMessage(reason, DrawingErrorCaption());
+    if (error)
+        *error = reason;
 }
 
 bool SideAllowed(std::int32_t side)
@@ -145,14 +149,23 @@ bool SideAllowed(std::int32_t side)
     return side <= TBitmap::kMaxSide;
 }
 
+QString OversizeReason(std::int32_t width, std::int32_t height)
+{
+    return QStringLiteral("the picture is too large (%1 x %2 pixels; the largest side is %3)")
+        .arg(width)
+        .arg(height)
+        .arg(TBitmap::kMaxSide);
+}
+
 } // namespace
 
-bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap)
+bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap, QString *error)
 {
     bitmap.SetSize(SceneWidth, SceneHeight);
-    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(fileName, nullptr, MaxTextFileBytes);
+    QString reason;
+    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(fileName, &reason, MaxTextFileBytes);
     if (!bytes) {
-        ReportDrawingError();
+        ReportDrawingError(reason, error);
         return false;
     }
     const TComposerTextDocument document = ReadComposerTextDocument(DecodeTextLines(*bytes));
@@ -160,7 +173,7 @@ bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap)
     // A fixed size takes effect before the fill, so fill and text cover all of it.
     bitmap.SetBrushColor(setup.BackColor);
     if (!SideAllowed(setup.FixedWidth) || !SideAllowed(setup.FixedHeight)) {
-        ReportDrawingError();
+        ReportDrawingError(OversizeReason(setup.FixedWidth, setup.FixedHeight), error);
         return false;
     }
     bitmap.SetSize(setup.FixedWidth > 0 ? setup.FixedWidth : SceneWidth,
@@ -174,7 +187,7 @@ bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap)
     return true;
 }
 
-std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const TSCXInf &settings)
+std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const TSCXInf &settings, QString *error)
 {
     auto bitmap = std::make_unique<TBitmap>(SceneWidth, SceneHeight);
     const TTextSetup setup = TTextSetup::FromSettings(settings);
@@ -182,7 +195,7 @@ std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const 
     TTextLayout layout(*bitmap, setup);
     layout.DrawLines(lines, true);
     if (!SideAllowed(settings.BackWidth) || !SideAllowed(settings.BackHeight)) {
-        ReportDrawingError();
+        ReportDrawingError(OversizeReason(settings.BackWidth, settings.BackHeight), error);
         return bitmap;
     }
     bitmap->SetSize(FittedSide(settings.BackWidth, layout.UsedWidth(), SceneWidth),
