@@ -245,7 +245,10 @@ TEST_F(TextLayoutTest, ErrorsShowTheDrawingErrorBox)
         Write(QStringLiteral("huge.scrb"), QStringLiteral("[scrb:init]\r\nbackwidth=100000\r\n[scrb:begin]\r\nA\r\n")),
         bitmap));
     EXPECT_EQ(sink.Captions, QStringList(2, QStringLiteral("テキスト描画のエラー")));
-    EXPECT_EQ(sink.Messages, QStringList(2, QString()));
+    // With the reason: an empty box told nothing.
+    ASSERT_EQ(sink.Messages.size(), 2);
+    EXPECT_TRUE(sink.Messages[0].contains(QStringLiteral("does not exist"))) << sink.Messages[0].toStdString();
+    EXPECT_TRUE(sink.Messages[1].contains(QStringLiteral("100000"))) << sink.Messages[1].toStdString();
 }
 
 TEST_F(TextLayoutTest, TextToolDrawsWithItsOwnDefaultsAndCutsAfterDrawing)
