@@ -151,9 +151,10 @@ bool SideAllowed(std::int32_t side)
 
 QString OversizeReason(std::int32_t width, std::int32_t height)
 {
-    return QStringLiteral("the picture is too large (%1 x %2 pixels; the largest side is %3)")
-        .arg(width)
-        .arg(height)
+    const bool wide = !SideAllowed(width);
+    return QStringLiteral("the picture is too large (%1 %2 pixels; the largest side is %3)")
+        .arg(wide ? QStringLiteral("a width of") : QStringLiteral("a height of"))
+        .arg(wide ? width : height)
         .arg(TBitmap::kMaxSide);
 }
 
