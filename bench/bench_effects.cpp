@@ -9,7 +9,7 @@
 // before every timed pass.
 
 #include "effects/Effects.h"
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // INI documents at the sizes the editor meets: a settings file of a few thousand lines, loaded and
 // then rewritten key by key the way a save does, and reordered.
-#include "platform/Cp932.h"
-#include "platform/IniDocument.h"
+#include "textfile/Cp932.h"
+#include "textfile/IniDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // BMP: 32- and 24-bit files, with the speed of a plain copy of the result buffer as "copy" and our
 // share of it as "ratio". Buffers are reused across iterations, as the renderer reuses its bitmaps.
 
-#include "platform/BmpCodec.h"
-#include "platform/JpegCodec.h"
+#include "pixels/BmpCodec.h"
+#include "pixels/JpegCodec.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,10 +11,11 @@
 #include "effects/ABitmap.h"
 #include "effects/ADCanvas.h"
 #include "effects/Effects.h"
+#include "effects/RandomGenerator.h"
 #include "engine/ImageDirector.h"
-#include "platform/BmpCodec.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
+#include "pixels/BmpCodec.h"
+#include "system/FileSystem.h"
+#include "textfile/IniDocument.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -155,14 +157,13 @@ void BM_Fifty(benchmark::State &state)
 {
     const TFifty &f = Fifty();
     TImageDirector director;
-    director.SetBaseDir(f.Folder);
     TBitmap picture, target, work;
     TADCanvas canvas;
     using Clock = std::chrono::steady_clock;
     double renderSeconds = 0, aloneSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        if (!director.LoadFile(f.Settings, picture, 0))
+        if (!director.LoadFileFrom(f.Folder, f.Settings, picture) || picture.Empty())
             state.SkipWithError("rendering failed");
         const auto t1 = Clock::now();
         CellWorkAlone(f, target, work, canvas);
@@ -209,17 +210,43 @@ void BM_FiftyOnceCosts(benchmark::State &state)
 }
 BENCHMARK(BM_FiftyOnceCosts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+bool SamePicture(const TBitmap &a, const TBitmap &b)
+{
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           (a.PixelCount() == 0 || std::memcmp(a.Bits(), b.Bits(), static_cast<std::size_t>(a.PixelCount()) * 4) == 0);
+}
+
+std::uint32_t FixedSeed()
+{
+    return 1;
+}
+
+// One renderer for every iteration, as a window keeps one: the base folder goes with each call,
+// since a rendering raises the stored one by its "dirdepth". After the timed iterations the reused
+// renderer must draw what a fresh one draws (noise made repeatable for that comparison), so an
+// iteration that silently found less to draw shows up.
 void BM_Demo(benchmark::State &state, const QString &path)
 {
+    const QString baseDir = QFileInfo(path).absolutePath();
     TImageDirector director;
     director.SetExeDir(QStringLiteral(QM_DEMO_DIR));
-    director.SetBaseDir(QFileInfo(path).absolutePath());
     TBitmap picture;
     for (auto _ : state) {
-        if (!director.LoadFile(path, picture, 0))
+        if (!director.LoadFileFrom(baseDir, path, picture))
             state.SkipWithError("rendering failed");
         benchmark::DoNotOptimize(picture.Bits());
     }
+    TImageDirector fresh;
+    fresh.SetExeDir(QStringLiteral(QM_DEMO_DIR));
+    TBitmap expected;
+    const TSeedSource clock = SetEffectSeedSource(FixedSeed);
+    EffectRandom().Seed(FixedSeed());
+    const bool reused = director.LoadFileFrom(baseDir, path, picture);
+    EffectRandom().Seed(FixedSeed());
+    const bool made = fresh.LoadFileFrom(baseDir, path, expected);
+    SetEffectSeedSource(clock);
+    if (!reused || !made || picture.Empty() || !SamePicture(picture, expected))
+        state.SkipWithError("the reused renderer drew another picture than a fresh one");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "effects/ABitmap.h"
 #include "effects/ADCanvas.h"
-#include "platform/Raster.h"
+#include "pixels/Raster.h"
 
 #include <benchmark/benchmark.h>
 

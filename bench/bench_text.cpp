@@ -2,7 +2,7 @@
 // picture tall enough to hold every line (so neither pass skips text below the picture). The
 // smooth pass renders each run at twice the size and blends it; the target is at most three times
 // the plain pass, reported as the counter `smooth_over_plain` of BM_Smooth.
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 #include "text/TextDocument.h"
 #include "text/TextLayout.h"
 

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a bitmap file and as a packed bitmap. Whatever decodes must be a sane picture,
 // and writing it out as 32 bits and reading that back must give the same colours.
-#include "platform/BmpCodec.h"
+#include "pixels/BmpCodec.h"
 
 #include <algorithm>
 #include <cstdint>

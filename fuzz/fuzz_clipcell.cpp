@@ -1,6 +1,6 @@
 // Any bytes as a "QuillmereEditor Cell" block: the cell list reader and the single cell reader.
 #include "engine/CWCellDirector.h"
-#include "platform/MemoryClipboard.h"
+#include "system/MemoryClipboard.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Any bytes as a "QuillmereEditor Content" block through the content reader; its refusal message
 // goes to a sink that only counts.
 #include "engine/CWCellDirector.h"
-#include "platform/MemoryClipboard.h"
-#include "platform/MessageSink.h"
+#include "system/MemoryClipboard.h"
+#include "system/MessageSink.h"
 
 #include <cstddef>
 #include <cstdint>

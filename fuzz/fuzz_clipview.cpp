@@ -2,8 +2,8 @@
 // blocks share their records byte for byte, and what the content reader gets back is what was
 // written (names up to their first 0 character).
 #include "engine/CWCellDirector.h"
-#include "platform/Cp932.h"
-#include "platform/MemoryClipboard.h"
+#include "textfile/Cp932.h"
+#include "system/MemoryClipboard.h"
 
 #include <cstddef>
 #include <cstdint>

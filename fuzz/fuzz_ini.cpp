@@ -1,7 +1,7 @@
 // Arbitrary bytes as an INI file: read everything, edit, reorder, and check that the edited
 // document always reads the same as a fresh parse of its own bytes.
-#include "platform/Cp932.h"
-#include "platform/IniDocument.h"
+#include "textfile/Cp932.h"
+#include "textfile/IniDocument.h"
 
 #include <QByteArray>
 #include <QStringList>

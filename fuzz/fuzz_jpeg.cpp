@@ -1,6 +1,6 @@
 // Arbitrary bytes as a JPEG file: any outcome but a crash, a hang or an exit is fine; a failure must
 // say why, and a decoded picture must respect the size limit.
-#include "platform/JpegCodec.h"
+#include "pixels/JpegCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

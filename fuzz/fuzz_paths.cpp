@@ -1,7 +1,7 @@
 // Any text through the logical path helpers and path resolution by every dirtype.
-#include "platform/Cp932.h"
-#include "platform/LogicalPath.h"
-#include "text/TagText.h"
+#include "engine/ResolvePath.h"
+#include "system/LogicalPath.h"
+#include "textfile/Cp932.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     request.SettingsPath = parts.value(2);
     request.FileName = parts.value(3);
     request.DirType = static_cast<std::int8_t>(dirType);
-    const QString resolved = TTagText::ResolvePath(request);
+    const QString resolved = ResolvePath(request);
     if (!resolved.endsWith(request.FileName))
         __builtin_trap();
     return 0;

@@ -2,7 +2,7 @@
 // beside it: nothing in a settings file may crash, hang or exhaust memory.
 #include "engine/EDDirector.h"
 #include "engine/ImageDirector.h"
-#include "platform/BmpCodec.h"
+#include "pixels/BmpCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "effects/ABitmap.h"
 #include "effects/ADCanvas.h"
-#include "platform/Raster.h"
+#include "pixels/Raster.h"
 
 #include <cstddef>
 #include <cstdint>

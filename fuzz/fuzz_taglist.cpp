@@ -5,7 +5,7 @@
 // windows, so its source is compiled in here.
 #include "texttool/TagList.cpp"
 
-#include "platform/Cp932.h"
+#include "textfile/Cp932.h"
 #include "text/TextDocument.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Any bytes as a tagged-text document, read by the composer's reader and laid out (plain, then
 // smooth) on a small picture: tags, attributes and numbers from the input may not crash, hang or
 // make the drawing allocate without bound.
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 #include "text/TextDocument.h"
 #include "text/TextLayout.h"
 

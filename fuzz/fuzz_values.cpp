@@ -1,6 +1,6 @@
 // Any bytes through the lenient value readers, read as CP932 (as the files are) and as UTF-16.
-#include "platform/Cp932.h"
-#include "text/TagText.h"
+#include "text/ValueReaders.h"
+#include "textfile/Cp932.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString texts[] = {TCp932::Decode(bytes),
                              QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2)};
     for (const QString &text : texts) {
-        const std::int32_t n = TTagText::ParseNumber(text, 7);
-        const TColorRef c = TTagText::ParseColor(text, -1);
+        const std::int32_t n = ParseNumber(text, 7);
+        const TColorRef c = ParseColor(text, -1);
         if (c != -1 && (static_cast<std::uint32_t>(c) >> 24) != 0)
             __builtin_trap(); // a parsed colour never has a high byte
-        const QList<std::int32_t> list = TTagText::ParseNumberList(text, count, n);
+        const QList<std::int32_t> list = ParseNumberList(text, count, n);
         if (list.size() != count)
             __builtin_trap();
     }

@@ -7,9 +7,9 @@
 #include "DemoTexts.h"
 #include "SummaryWriter.h"
 
-#include "platform/Bitmap.h"
-#include "platform/BmpCodec.h"
-#include "platform/Cp932.h"
+#include "pixels/Bitmap.h"
+#include "pixels/BmpCodec.h"
+#include "textfile/Cp932.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "cli/RenderOutput.h"
 #include "engine/EDDirector.h"
 #include "engine/ImageDirector.h"
-#include "platform/LogicalPath.h"
-#include "platform/PixelMemory.h"
+#include "pixels/PixelMemory.h"
+#include "system/LogicalPath.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -7,8 +7,8 @@
 
 #include "cli/RenderOutput.h"
 #include "effects/TextFont.h"
-#include "platform/FileSystem.h"
-#include "platform/PixelMemory.h"
+#include "pixels/PixelMemory.h"
+#include "system/FileSystem.h"
 #include "text/ADTextImage.h"
 #include "text/TextImage.h"
 

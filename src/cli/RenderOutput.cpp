@@ -1,9 +1,9 @@
 #include "cli/RenderOutput.h"
 
-#include "platform/BmpCodec.h"
-#include "platform/LatinText.h"
-#include "platform/LogicalPath.h"
-#include "platform/PixelMemory.h"
+#include "pixels/BmpCodec.h"
+#include "pixels/PixelMemory.h"
+#include "system/LogicalPath.h"
+#include "textfile/LatinText.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

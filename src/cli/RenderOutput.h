@@ -2,7 +2,7 @@
 // Writing a rendered picture for the command-line renderers: ".bmp" as a 32-bit uncompressed
 // Windows bitmap, ".png" as PNG; the pixels are the picture's blue, green and red bytes.
 
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 
 #include <QCommandLineParser>
 #include <QString>

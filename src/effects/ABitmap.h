@@ -6,8 +6,8 @@
 // settings stay), so references to it remain valid. None of them reports anything; an empty bitmap
 // is left alone.
 
-#include "platform/Bitmap.h"
-#include "platform/Color.h"
+#include "pixels/Bitmap.h"
+#include "pixels/Color.h"
 
 // A 32-bit surface with the two alpha blends of the paint modes. All our bitmaps are 32-bit, so it
 // adds no state to TBitmap.

@@ -4,7 +4,7 @@
 
 #include "effects/ABitmap.h"
 
-#include "platform/PixelRows.h"
+#include "pixels/PixelRows.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "effects/ADCanvas.h"
 
-#include "platform/PixelRows.h"
-#include "platform/Raster.h"
+#include "pixels/PixelRows.h"
+#include "pixels/Raster.h"
 
 #include <algorithm>
 #include <limits>

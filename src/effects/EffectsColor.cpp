@@ -5,7 +5,7 @@
 
 #include "effects/Effects.h"
 #include "effects/EffectsSupport.h"
-#include "platform/Raster.h"
+#include "pixels/Raster.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void ShiftRGB(TBitmap &bitmap, int kind)
     RunGuarded(kEffectError, u"ShiftRGB", [&] {
         std::int64_t done = 0;
 #ifdef QM_EFFECTS_AVX2
-        if (UseAvx2(ActiveSimdLevel()))
+        if (UseAvx2(SimdLevel()))
             done = ShiftRgbAvx2(bitmap.Bits(), bitmap.PixelCount(), kind);
 #endif
         switch (kind) {

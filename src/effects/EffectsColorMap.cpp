@@ -282,7 +282,7 @@ void EffectColorMap(TBitmap &bitmap, int map)
         TExactGreyCache cache;
         std::uint32_t *bits = bitmap.Bits();
         const std::int64_t count = bitmap.PixelCount();
-        [[maybe_unused]] const TSimdLevel level = ActiveSimdLevel();
+        [[maybe_unused]] const TSimdLevel level = SimdLevel();
         std::int64_t i = 0;
 #ifdef QM_EFFECTS_AVX2
         if (UseAvx2(level)) {

@@ -184,7 +184,7 @@ void Convolve(TBitmap &bitmap, int kind)
     auto *columns = reinterpret_cast<std::int16_t *>(savedRow + width);
     const TColumnMode mode = ColumnsOf(kind);
     const TKernelRow kernelRow = KernelRowOf(kind);
-    const TSimdLevel level = ActiveSimdLevel();
+    const TSimdLevel level = SimdLevel();
     for (int y = 0; y < height; ++y) {
         std::uint32_t *row = bitmap.ScanLine(y);
         const std::uint32_t *top = y > 0 ? savedRow : row;
@@ -264,7 +264,7 @@ void EffectEmboss(TBitmap &bitmap)
         return;
     RunGuarded(kEffectError, u"Enbos", [&] {
         const int height = bitmap.Height();
-        const TSimdLevel level = ActiveSimdLevel();
+        const TSimdLevel level = SimdLevel();
         for (int y = 0; y < height; ++y) {
             std::uint32_t *row = bitmap.ScanLine(y);
             EmbossRow(level, row, y + 1 < height ? bitmap.ScanLine(y + 1) : row, bitmap.Width());

@@ -107,7 +107,7 @@ void TurnInto(const TBitmap &source, TBitmap &target, bool clockwise)
     const int rows = target.Height();
     int blockColumns = 0, blockRows = 0;
 #ifdef QM_EFFECTS_SSE2
-    if (UseSse2(ActiveSimdLevel())) {
+    if (UseSse2(SimdLevel())) {
         blockColumns = columns / 4 * 4;
         blockRows = rows / 4 * 4;
     }
@@ -134,7 +134,7 @@ void TurnSquareInPlace(TBitmap &bitmap, bool clockwise)
     const int quadrantRows = n / 2;
     int blockColumns = 0, blockRows = 0;
 #ifdef QM_EFFECTS_SSE2
-    if (UseSse2(ActiveSimdLevel())) {
+    if (UseSse2(SimdLevel())) {
         blockColumns = quadrantColumns / 4 * 4;
         blockRows = quadrantRows / 4 * 4;
     }
@@ -237,7 +237,7 @@ void EffectMirror(TBitmap &bitmap)
     if (bitmap.PixelCount() <= 0)
         return;
     RunGuarded(kEffectError, u"mirror", [&] {
-        const bool vector = UseSse2(ActiveSimdLevel());
+        const bool vector = UseSse2(SimdLevel());
         for (int y = 0; y < bitmap.Height(); ++y)
             MirrorRow(bitmap.ScanLine(y), bitmap.Width(), vector);
     });
@@ -248,7 +248,7 @@ void EffectFlip(TBitmap &bitmap)
     if (bitmap.PixelCount() <= 0)
         return;
     RunGuarded(kEffectError, u"flip", [&] {
-        const bool vector = UseSse2(ActiveSimdLevel());
+        const bool vector = UseSse2(SimdLevel());
         for (int top = 0, bottom = bitmap.Height() - 1; top < bottom; ++top, --bottom)
             SwapRows(bitmap.ScanLine(top), bitmap.ScanLine(bottom), bitmap.Width(), vector);
     });

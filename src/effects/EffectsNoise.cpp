@@ -4,6 +4,7 @@
 
 #include "effects/Effects.h"
 #include "effects/EffectsSupport.h"
+#include "effects/NoiseRows.h"
 #include "effects/RandomGenerator.h"
 
 #include <algorithm>
@@ -12,34 +13,23 @@
 
 namespace {
 
-inline int ClampOffset(int byte, std::int64_t offset)
-{
-    const std::int64_t v = byte + offset;
-    return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v));
-}
-
 void AddNoise(TBitmap &bitmap, int amount, bool perChannel)
 {
     TRandomGenerator &random = EffectRandom();
     random.Seed(EffectSeed());
     // A negative amount gives a negative count, taken as its unsigned pattern: the draws then
     // cover nearly the whole 32-bit range and, read as signed numbers, push every byte to 0 or 255.
-    const auto range = static_cast<std::uint32_t>(2 * amount + 1);
-    auto offset = [&] { return static_cast<std::int64_t>(static_cast<std::int32_t>(random.Below(range))) - amount; };
+    const TNoiseDraws draws{random.Key(), random.Counter(), static_cast<std::uint32_t>(2 * amount + 1), amount,
+                            perChannel};
     std::uint32_t *bits = bitmap.Bits();
     const std::int64_t count = bitmap.PixelCount();
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::uint32_t p = bits[i];
-        if (perChannel) {
-            const int blue = ClampOffset(BlueOf(p), offset());
-            const int green = ClampOffset(GreenOf(p), offset());
-            const int red = ClampOffset(RedOf(p), offset());
-            bits[i] = MakePixel(red, green, blue);
-        } else {
-            const std::int64_t o = offset();
-            bits[i] = MakePixel(ClampOffset(RedOf(p), o), ClampOffset(GreenOf(p), o), ClampOffset(BlueOf(p), o));
-        }
-    }
+    std::int64_t done = 0;
+#ifdef QM_EFFECTS_AVX2
+    if (UseAvx2(SimdLevel()))
+        done = AddNoiseAvx2(bits, count, draws);
+#endif
+    AddNoiseScalar(bits, done, count - done, draws);
+    random.Skip(static_cast<std::uint32_t>(count * (perChannel ? 3 : 1)));
 }
 
 // |i + 2 - r| for a draw r of 0..3, limited to the last index.

@@ -62,7 +62,7 @@ void EffectMask(TBitmap &bitmap, int kind)
     const int evenWidth = width / 2 * 2;
     const int evenHeight = height / 2 * 2;
     const std::uint32_t colour = bitmap.Bits()[0] & 0x00FFFFFFu;
-    const bool vector = UseSse2(ActiveSimdLevel());
+    const bool vector = UseSse2(SimdLevel());
     switch (kind) {
     case 1:
         for (int y = 0; y < height; ++y)

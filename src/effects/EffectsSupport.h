@@ -6,8 +6,8 @@
 // pixels left over at the end of a row, so small pictures exercise it on every platform.
 
 #include "effects/ABitmap.h"
-#include "effects/SimdLevel.h"
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
+#include "pixels/SimdLevel.h"
 
 #include <cstdint>
 
@@ -75,7 +75,7 @@ template <class TOp> void TransformPixels(TBitmap &bitmap, const TOp &op, std::i
     const std::int64_t count = bitmap.PixelCount();
     std::int64_t i = first;
 #ifdef QM_EFFECTS_SSE2
-    const bool vector = UseSse2(ActiveSimdLevel());
+    const bool vector = UseSse2(SimdLevel());
     for (; vector && i + 8 <= count; i += 8) {
         auto *v = reinterpret_cast<__m128i *>(bits + i);
         const __m128i a = _mm_loadu_si128(v);

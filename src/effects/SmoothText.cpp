@@ -110,7 +110,7 @@ QPoint DrawSmoothText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStr
     // A height of 0 draws as 12 everywhere; doubling 0 itself would draw at half that size.
     doubled.Height = DoubledFontHeight(font.Height == 0 ? 12 : font.Height);
     const TResolvedFont big = ResolveFont(doubled);
-    const std::int64_t textWidth = TextAdvance(big.Metrics, text);
+    const std::int64_t textWidth = TextAdvance(big, text);
 
     std::int64_t halfWidth = textWidth / 2;
     std::int64_t halfHeight = big.CellHeight / 2;
@@ -134,7 +134,7 @@ QPoint DrawSmoothText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStr
     // less than a cell).
     const std::int64_t overhang = std::max(big.CellHeight, 0);
     const TVisibleText visible =
-        VisibleText(big.Metrics, text, 2 * firstColumn - overhang, 2 * (firstColumn + columns) + overhang);
+        VisibleText(big, text, 2 * firstColumn - overhang, 2 * (firstColumn + columns) + overhang);
     const QString string = visible.Text.toString();
 
     TScratch &scratch = Scratch();
@@ -143,7 +143,7 @@ QPoint DrawSmoothText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStr
         return end;
     QPainter painter(&scratch.Image);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(big.Font);
+    painter.setFont(DrawingFont(big));
     painter.setPen(Qt::black);
     for (std::int64_t row = firstRow; row < halfHeight; row += bandRows) {
         const int rows = static_cast<int>(std::min<std::int64_t>(bandRows, halfHeight - row));

@@ -8,8 +8,8 @@
 // internal leading). The Japanese faces documents name are drawn with installed look-alikes (see
 // InstallFontSubstitutes); the name itself is kept as written.
 
-#include "platform/Bitmap.h"
-#include "platform/Color.h"
+#include "pixels/Bitmap.h"
+#include "pixels/Color.h"
 
 #include <QFont>
 #include <QPoint>

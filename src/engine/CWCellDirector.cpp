@@ -1,9 +1,9 @@
 #include "engine/CWCellDirector.h"
 
-#include "platform/ByteStream.h"
-#include "platform/Clipboard.h"
-#include "platform/Cp932.h"
-#include "platform/MessageSink.h"
+#include "system/ByteStream.h"
+#include "system/Clipboard.h"
+#include "textfile/Cp932.h"
+#include "system/MessageSink.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/CacheBox.h"
 
-#include "platform/Color.h"
+#include "pixels/Color.h"
 
 #include <algorithm>
 
@@ -29,4 +29,11 @@ bool TCacheBox::Load(TBitmap &target, int slot) const
     target.ReplaceImage(std::move(copy));
     target.SetTransparentColor(target.Pixel(0, 0));
     return true;
+}
+
+std::int64_t TCacheBox::PixelCount(int slot) const
+{
+    if (slot < 1 || slot > SlotCount || !FSlots[slot - 1])
+        return 0;
+    return FSlots[slot - 1]->PixelCount();
 }

@@ -3,9 +3,10 @@
 // between renderings: "savecache" stores a cell's finished picture, "loadcache" starts a cell or
 // the background from one.
 
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 class TCacheBox {
@@ -20,6 +21,9 @@ public:
     // Copies the slot's picture and transparent flag into the target and takes the target's
     // transparent colour from its pixel (0, 0). False for a slot outside 1-8 or an empty slot.
     bool Load(TBitmap &target, int slot) const;
+
+    // Pixels a Load of the slot copies; 0 for a slot outside 1-8 or an empty slot.
+    std::int64_t PixelCount(int slot) const;
 
 private:
     std::array<std::unique_ptr<TBitmap>, SlotCount> FSlots;

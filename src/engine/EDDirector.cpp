@@ -2,13 +2,22 @@
 
 #include "effects/ABitmap.h"
 #include "effects/Effects.h"
+#include "engine/FileKey.h"
 #include "engine/SettingsKeys.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
-#include "platform/JpegCodec.h"
-#include "platform/LatinText.h"
-#include "platform/LogicalPath.h"
-#include "text/TagText.h"
+#include "pixels/JpegCodec.h"
+#include "system/FileSystem.h"
+#include "system/LogicalPath.h"
+#include "text/ValueReaders.h"
+#include "textfile/Cp932.h"
+#include "textfile/IniDocument.h"
+#include "textfile/IniLine.h"
+#include "textfile/LatinText.h"
+
+#include <QHash>
+
+#include <memory>
+#include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -23,6 +32,15 @@ struct TConsume {
     {
         if (Info)
             Info->Release();
+    }
+};
+
+struct TConsumeAll {
+    const QList<TImageInfo *> &Infos;
+    ~TConsumeAll()
+    {
+        for (TImageInfo *info : Infos)
+            info->Release();
     }
 };
 
@@ -48,7 +66,7 @@ void ReadDecoration(const TReader &r, TImageInfo &info)
     info.Flip = r.Bool(Key::Flip, false);
     info.Mirror = r.Bool(Key::Mirror, false);
     info.Layout.Alpha = r.Int(Key::Alpha, 0);
-    const QList<std::int32_t> clip = TTagText::ParseNumberList(r.Str(Key::Clip, QString()), 4, -1);
+    const QList<std::int32_t> clip = ParseNumberList(r.Str(Key::Clip, QString()), 4, -1);
     // Stored as a rectangle from (x, y) to (x + width, y + height), also when invalid.
     info.Clip = {clip[0], clip[1], int(std::uint32_t(clip[0]) + std::uint32_t(clip[2])),
                  int(std::uint32_t(clip[1]) + std::uint32_t(clip[3]))};
@@ -128,7 +146,7 @@ TEDDirector::TEDDirector()
 
 QString TEDDirector::ColorText(TColorRef color)
 {
-    const auto rgb = static_cast<std::uint32_t>(TTagText::RgbToColorRef(color));
+    const auto rgb = static_cast<std::uint32_t>(RgbToColorRef(color));
     return QStringLiteral("$") + QString::number(rgb, 16).toUpper().rightJustified(6, QLatin1Char('0'));
 }
 
@@ -141,7 +159,7 @@ TImageInfo *TEDDirector::ReadInit(const TIniDocument &reader)
     info->Layout.Width = r.Int(Key::BackWidth, -1);
     info->Layout.Height = r.Int(Key::BackHeight, -1);
     ReadDecoration(r, *info);
-    info->Color = TTagText::ParseColor(r.Str(u"backColor", QStringLiteral("0")), 0);
+    info->Color = ParseColor(r.Str(u"backColor", QStringLiteral("0")), 0);
     return info;
 }
 
@@ -155,12 +173,12 @@ TImageInfo *TEDDirector::ReadPart(const TIniDocument &reader, const QString &sec
     info->DirType = static_cast<std::int8_t>(r.Int(Key::DirType, 4));
     info->Layout.Width = r.Int(Key::Width, -1);
     info->Layout.Height = r.Int(Key::Height, -1);
-    const QList<std::int32_t> position = TTagText::ParseNumberList(r.Str(Key::Position, QString()), 2, 0);
+    const QList<std::int32_t> position = ParseNumberList(r.Str(Key::Position, QString()), 2, 0);
     info->Layout.X = position[0];
     info->Layout.Y = position[1];
     info->Layout.PaintMode = static_cast<std::uint8_t>(r.Int(Key::PaintMode, 0));
     info->Layout.Transparent = r.Bool(Key::Transparent, true);
-    info->Color = TTagText::ParseColor(r.Str(Key::Color, QStringLiteral("0")), 0);
+    info->Color = ParseColor(r.Str(Key::Color, QStringLiteral("0")), 0);
     ReadDecoration(r, *info);
     return info;
 }
@@ -232,9 +250,15 @@ QString TEDDirector::ReadComment(const QString &settingsFile)
 int TEDDirector::SettingsDepth(const QString &folder, const QString &scenarioDir)
 {
     const QString driveRoot = TLogicalPath::ExtractFileDrive(folder) + QStringLiteral("\\");
+    // The scenario folder as the system names it, for folders spelled another way (separators, a
+    // trailing one, letter case a case-insensitive look-up resolves).
+    const QString scenarioKey = TFileKey::Of(scenarioDir);
+    const auto isScenario = [&](const QString &dir) {
+        return SameTextLatin(dir, scenarioDir) || (!scenarioKey.isEmpty() && TFileKey::Of(dir) == scenarioKey);
+    };
     int count = 0;
     QString current = folder;
-    while (!SameTextLatin(current, scenarioDir)) {
+    while (!isScenario(current)) {
         if (SameTextLatin(current, driveRoot) || current == u"/")
             return 0;
         ++count;
@@ -317,25 +341,141 @@ void TEDDirector::ApplyPartEffects(TImageInfo *info, TBitmap &bitmap)
     bitmap.SetTransparentColor(bitmap.Pixel(0, 0));
 }
 
-bool TEDDirector::SaveComposition(const QString &path, TImageInfo *init, const QList<TImageInfo *> &parts,
+namespace {
+
+// A source document as lines, with where each section lies (its first occurrence): sections are
+// copied by their lines, so every byte of them travels.
+using TSectionRanges = QHash<QString, std::pair<qsizetype, qsizetype>>; // folded name -> [header, end)
+struct TSourceLines {
+    TTextLines Lines;
+    TSectionRanges Sections;
+};
+
+TSourceLines IndexSections(const TIniDocument &doc)
+{
+    TSourceLines source;
+    source.Lines = doc.ToLines();
+    qsizetype header = -1;
+    QString name;
+    const auto close = [&](qsizetype end) {
+        if (header >= 0 && !source.Sections.contains(name))
+            source.Sections.insert(name, {header, end});
+    };
+    for (qsizetype i = 0; i < source.Lines.size(); ++i) {
+        const QString text = TCp932::Decode(source.Lines[i].Bytes);
+        const TIniLine line = TIniLine::Parse(text);
+        if (!line.IsHeader())
+            continue;
+        close(i);
+        header = i;
+        name = LowerLatin(line.Name(text));
+    }
+    close(source.Lines.size());
+    return source;
+}
+
+// The lines of a saved composition, section by section from their sources.
+class TSectionAssembler {
+public:
+    explicit TSectionAssembler(QString *error) : FError(error) {}
+
+    // Appends the source's section under `name`; its header line is kept when it already reads as
+    // `name` (any letter case when `anyCase`), else a new one is written. A name already appended
+    // adds nothing.
+    bool Append(const TEDDirector::TSectionSource &source, const QString &name, bool anyCase)
+    {
+        if (!FNames.insert(LowerLatin(name)).second)
+            return true;
+        if (!FLines.isEmpty() && FLines.back().Eol.isEmpty())
+            FLines.back().Eol = WindowsEol();
+        const TSourceLines *lines = source.Document ? &Index(*source.Document) : nullptr;
+        const auto found =
+            lines ? lines->Sections.constFind(LowerLatin(source.Section)) : TSectionRanges::const_iterator();
+        if (!lines || found == lines->Sections.constEnd())
+            return AppendHeader(name);
+        const std::pair<qsizetype, qsizetype> range = *found;
+        const TTextLine &header = lines->Lines[range.first];
+        const QString headerText = TCp932::Decode(header.Bytes);
+        const QStringView written = TIniLine::Parse(headerText).Name(headerText);
+        if (anyCase ? SameTextLatin(written, name) : written == name)
+            FLines.append(header);
+        else if (!AppendHeader(name))
+            return false;
+        FLines.append(lines->Lines.mid(range.first + 1, range.second - range.first - 1));
+        return true;
+    }
+
+    const TTextLines &Lines() const { return FLines; }
+
+private:
+    const TSourceLines &Index(const TIniDocument &doc)
+    {
+        auto &slot = FSources[&doc];
+        if (!slot)
+            slot = std::make_unique<TSourceLines>(IndexSections(doc));
+        return *slot;
+    }
+
+    bool AppendHeader(const QString &name)
+    {
+        const QString text = QLatin1Char('[') + name + QLatin1Char(']');
+        const TIniLine line = TIniLine::Parse(text);
+        if (!line.IsHeader() || line.Name(text) != name) {
+            if (FError)
+                *FError = QStringLiteral("\"%1\" cannot be written as a section name.").arg(name);
+            return false;
+        }
+        const std::optional<QByteArray> bytes = TCp932::Encode(text, FError);
+        if (!bytes)
+            return false;
+        FLines.append(TTextLine{*bytes, WindowsEol()});
+        return true;
+    }
+
+    QString *FError;
+    TTextLines FLines;
+    std::set<QString> FNames;
+    std::unordered_map<const TIniDocument *, std::unique_ptr<TSourceLines>> FSources;
+};
+
+} // namespace
+
+bool TEDDirector::SaveComposition(const QString &path, TImageInfo *init, const TSectionSource &initSource,
+                                  const QList<TImageInfo *> &parts, const QList<TSectionSource> &partSources,
                                   QString *error)
 {
-    QStringList names;
-    for (TImageInfo *part : parts)
-        names.append(part->SectionName);
-    TIniDocument doc;
-    bool ok = doc.Load(path, error);
-    // Every object is consumed, also after a failure.
-    ok = ok && WriteInit(doc, init->AddRef(), error);
-    init->Release();
-    for (TImageInfo *part : parts) {
-        ok = ok && WritePart(doc, part->AddRef(), error);
-        part->Release();
-    }
-    if (!ok)
+    // Every object is consumed, whatever path this leaves by; the writers get holds of their own.
+    const TConsume consumeInit{init};
+    const TConsumeAll consumeParts{parts};
+    if (partSources.size() != parts.size()) {
+        if (error)
+            *error = QStringLiteral("Each part needs its source.");
         return false;
-    ReorderSections(doc, names);
+    }
+
+    TSectionAssembler assembler(error);
+    if (!assembler.Append(initSource, kInit, true))
+        return false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!assembler.Append(partSources[i], parts[i]->SectionName, false))
+            return false;
+    }
+    TIniDocument doc = TIniDocument::FromLines(assembler.Lines());
+    if (!WriteInit(doc, init->AddRef(), error))
+        return false;
+    for (TImageInfo *part : parts) {
+        if (!WritePart(doc, part->AddRef(), error))
+            return false;
+    }
     return doc.Save(path, error);
+}
+
+std::shared_ptr<const TIniDocument> TEDDirector::ReadSettingsDocument(const QString &path, QString *error)
+{
+    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, error, MaxSettingsFileBytes);
+    if (!bytes)
+        return nullptr;
+    return std::make_shared<const TIniDocument>(TIniDocument::FromBytes(*bytes));
 }
 
 bool TEDDirector::LoadJpeg(const QString &path, TBitmap &bitmap, QString *error)

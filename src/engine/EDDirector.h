@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TIniDocument;
 
 class TEDDirector : public TImageDirector {
@@ -34,18 +36,42 @@ public:
     static QString ResolveBaseDir(const QString &settingsFile);
     // [init] comment of a settings file; empty when the file is missing.
     static QString ReadComment(const QString &settingsFile);
-    // Levels from `folder` up to `scenarioDir` (letter case ignored), or 0 when a drive root or
-    // the top comes first.
+    // Levels from `folder` up to `scenarioDir` (letter case ignored, or the same folder by its file
+    // key), or 0 when a drive root or the top comes first.
     static int SettingsDepth(const QString &folder, const QString &scenarioDir);
 
     // The editor's pipeline for one part's picture; consumes `info` (a turn swaps its layout size).
     static void ApplyPartEffects(TImageInfo *info, TBitmap &bitmap);
 
-    // Saves a whole composition: [init] from `init`, then each part in list order, the sections
-    // reordered to the list, and the file replaced atomically. Keys the editor does not write
-    // survive with their bytes. Consumes `init` and every part.
-    static bool SaveComposition(const QString &path, TImageInfo *init, const QList<TImageInfo *> &parts,
+    // Where a section came from: the settings document it was read from and its name there. A part
+    // made in the editor has no document.
+    struct TSectionSource {
+        std::shared_ptr<const TIniDocument> Document;
+        QString Section;
+    };
+
+    // Saves a whole composition to `path`, replacing the file atomically. The saved file is built
+    // from the sources, not from what `path` holds: [init] starts from the lines of `initSource`'s
+    // section, and each part's section (named by its SectionName, in list order) from the lines
+    // of its own source section, whichever document that is (the file being overwritten, another
+    // file for Save As, or several files for a composition merged from two). The editor's keys
+    // are then written over them by WriteInit and WritePart, so every other key and line of a
+    // source section (animation, waits, smooth, visible, cache keys, comment, unknown keys,
+    // comments) travels byte for byte, also under a new part name. A part without a source
+    // document, or whose section is missing there, starts from an empty section. Nothing else is
+    // kept: sections of parts deleted since the load, other sections of the source documents and
+    // the lines before the first section are dropped, as the reorder of the in-place save drops
+    // them. A part whose name was already used (letters compared without case) adds no second
+    // section; its keys go to the first. `partSources` holds one source per part. Consumes `init`
+    // and every part, also on failure; false with `error` when a name or value cannot be written
+    // in CP932 or the file cannot be written.
+    static bool SaveComposition(const QString &path, TImageInfo *init, const TSectionSource &initSource,
+                                const QList<TImageInfo *> &parts, const QList<TSectionSource> &partSources,
                                 QString *error = nullptr);
+
+    // A whole settings file read once, for the editor to take its parts and their sources from;
+    // nullptr with `error` set when it is missing, unreadable or too large.
+    static std::shared_ptr<const TIniDocument> ReadSettingsDocument(const QString &path, QString *error = nullptr);
 
     bool LoadJpeg(const QString &path, TBitmap &bitmap, QString *error = nullptr) override;
 

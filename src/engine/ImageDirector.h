@@ -8,21 +8,26 @@
 // base folder, the settings path, the cache slots, the animation state and the paint request.
 //
 // Limits on outside input: a picture side above TBitmap::kMaxSide, or a negative size where a size
-// is needed, makes that cell (or background) count as not loaded; one top-level call renders at most
-// MaxNestedRenderings nested files and works on at most MaxPixelWork pixels, after which further
-// files count as not loaded.
+// is needed, makes that cell (or background) count as not loaded. One top-level call renders at most
+// MaxNestedRenderings nested files, reads at most MaxReadBytes of settings, text and capture
+// documents, and works on at most MaxPixelWork pixels. Each picture is counted by the size it
+// declares (a picture file's header, a text document's drawing size, a capture's area, a fill's or
+// a scaling's target) before it is decoded, drawn, filled or copied; a file or cell that would pass
+// a limit counts as not loaded, and the rendering goes on with the cells that still fit.
 
 #include "effects/ADCanvas.h"
 #include "engine/AnimeStep.h"
 #include "engine/CacheBox.h"
-#include "platform/Bitmap.h"
-#include "text/DirInf.h"
+#include "engine/DirInf.h"
+#include "pixels/Bitmap.h"
 
+#include <QByteArray>
 #include <QPoint>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class IAnimationHost;
@@ -34,6 +39,12 @@ public:
     static constexpr int MaxDepth = 8;
     static constexpr int MaxNestedRenderings = 4096;
     static constexpr std::int64_t MaxPixelWork = std::int64_t(1) << 30;
+    // Real compositions and the documents they name are kilobytes each: hundreds of nested files
+    // fit many times over, while a file named by many cells or a huge one cannot be parsed again
+    // and again.
+    static constexpr qint64 MaxReadBytes = qint64(32) * 1024 * 1024;
+    // A settings file larger than this is not a composition anyone wrote; reading it would only cost.
+    static constexpr qint64 MaxSettingsFileBytes = qint64(16) * 1024 * 1024;
 
     TImageDirector();
     virtual ~TImageDirector();
@@ -50,6 +61,11 @@ public:
     // (0 for a file a window shows). False for a missing file, an unknown extension, a sound, too
     // deep a nesting or a file that cannot be read; `error` then says why when it is known.
     bool LoadFile(const QString &path, TBitmap &bitmap, int depth, QString *error = nullptr);
+    // As LoadFile, with the base folder given with the call (it is set first, and stays set): a
+    // rendering raises the stored base folder by the file's "dirdepth", so a renderer that loads
+    // again without setting it would look that many folders too high.
+    bool LoadFileFrom(const QString &baseDir, const QString &path, TBitmap &bitmap, int depth = 0,
+                      QString *error = nullptr);
 
     // Renders a settings file into `bitmap`; called by LoadFile with depth + 1. On failure the
     // bitmap keeps what was drawn until then.
@@ -85,6 +101,7 @@ public:
     // Work limits of one top-level call (see the class comment); lower ones serve tests and fuzzing.
     int RenderingLimit = MaxNestedRenderings;
     std::int64_t PixelWorkLimit = MaxPixelWork;
+    qint64 ReadLimit = MaxReadBytes;
 
     // Sets up a host directly (the composer's animation preview); nullptr removes it.
     void SetHost(IAnimationHost *host, IEventPump *pump);
@@ -98,6 +115,15 @@ protected:
     // Why the last rendering or capture of the call failed, where no caller could be told (set by
     // the background and the capture; LoadFile passes it on).
     QString FFailure;
+    static TLoad TooMuchWork(QString *error);
+    // The pixels a JPEG file's header declares; 0 when it cannot be read.
+    static std::int64_t DeclaredJpegPixels(const QString &path);
+    // Counts `pixels` of work against the limit of the current call; false, counting nothing, when
+    // they would pass it.
+    bool Budget(std::int64_t pixels);
+    // Reads a document of the current call, counting its bytes against the read limit; nullopt
+    // (with `error` set) when it is missing, larger than `maxBytes` or would pass the limit.
+    std::optional<QByteArray> ReadDocument(const QString &path, qint64 maxBytes, QString *error);
 
     std::unique_ptr<TCacheBox> Cache;
     TDirInf DirInf;
@@ -108,13 +134,14 @@ protected:
     IAnimationHost *FHost = nullptr;
     IEventPump *FPump = nullptr;
 
-private:
     // Counts the calls in progress, so that the first one resets the work counters.
     struct TCallScope {
         explicit TCallScope(TImageDirector &director);
         ~TCallScope();
         TImageDirector &Director;
     };
+
+private:
     bool RenderSections(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth);
     bool DrawBackground(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth);
     bool DrawCell(const TIniDocument &doc, const QString &section, const QString &path, TBitmap &bitmap, TBitmap &work,
@@ -123,33 +150,39 @@ private:
     void ApplyWholePictureEffects(const TIniDocument &doc, TBitmap &bitmap);
     TAnimeStep BuildStep(const TIniDocument &doc, const QString &section, const TBitmap &picture, QPoint position,
                          bool isInit) const;
-    bool Budget(std::int64_t pixels);
 
-    // Files met during the current top-level call, by path: whether each exists (asked of the file
-    // system once) and decoded pictures, so that a file many cells name is read and decoded once or
-    // twice. A small picture is kept at its first decoding, since a copy costs less than reading the
-    // file again; a large one only at its second, so that a large picture named once (the usual
-    // background) is never copied. Cleared when the call ends, so a file changed between two
-    // renderings is read again.
+    // Files met during the current top-level call: each path's file key (TFileKey) and whether the
+    // file exists, asked of the file system once per path; and decoded pictures by file, so that a
+    // file many cells name (under any spelling) is read and decoded once or twice. A small picture
+    // is kept at its first decoding, since a copy costs less than reading the file again; a large
+    // one only at its second, so that a large picture named once (the usual background) is never
+    // copied. Cleared when the call ends, so a file changed between two renderings is read again.
     class TFileMemo {
     public:
         static constexpr std::int64_t MaxPixels = std::int64_t(64) << 20;
         static constexpr std::int64_t SmallPixels = 65536;
         bool Exists(const QString &path);
-        // Copies the kept picture of `path` into `bitmap`; false when none is kept.
-        bool CopyPicture(const QString &path, TBitmap &bitmap) const;
+        // Both paths name the same file.
+        bool Same(const QString &a, const QString &b);
+        // The kept picture of `path`, or nullptr.
+        const TBitmap *KeptPicture(const QString &path);
         // Records a decoding of `path`, keeping a copy when the rule above says so.
         void Decoded(const QString &path, const TBitmap &picture);
         void Clear();
 
     private:
         struct TEntry {
-            bool Checked = false;
             bool Exists = false;
             int Decodings = 0;
             std::unique_ptr<TBitmap> Picture;
         };
-        std::unordered_map<QString, TEntry> FEntries;
+        struct TPathInfo {
+            QString Key; // empty: the path names nothing here
+            TEntry *Entry = nullptr;
+        };
+        const TPathInfo &Find(const QString &path);
+        std::unordered_map<QString, TPathInfo> FPaths;
+        std::unordered_map<QString, TEntry> FEntries; // by file key
         std::int64_t FPixels = 0;
     };
     TFileMemo FFiles;
@@ -158,4 +191,5 @@ private:
     int FActiveCalls = 0;
     int FRenderings = 0;
     std::int64_t FPixelWork = 0;
+    qint64 FReadBytes = 0;
 };

@@ -6,14 +6,14 @@
 
 #include "effects/ABitmap.h"
 #include "engine/SettingsKeys.h"
-#include "platform/AnimationHost.h"
-#include "platform/BmpCodec.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
-#include "platform/LogicalPath.h"
-#include "platform/Raster.h"
-#include "platform/Scene.h"
-#include "text/TagText.h"
+#include "pixels/BmpCodec.h"
+#include "pixels/Raster.h"
+#include "pixels/Scene.h"
+#include "system/AnimationHost.h"
+#include "system/FileSystem.h"
+#include "system/LogicalPath.h"
+#include "text/ValueReaders.h"
+#include "textfile/IniDocument.h"
 
 #include <QRegularExpression>
 
@@ -258,7 +258,7 @@ const QString kShotSection = QStringLiteral("shot:init");
 QRect CaptureArea(const TIniDocument &doc)
 {
     const QList<std::int32_t> clip =
-        TTagText::ParseNumberList(doc.ReadString(kShotSection, SettingsKey::Clip.toString(), QString()), 4, -1);
+        ParseNumberList(doc.ReadString(kShotSection, SettingsKey::Clip.toString(), QString()), 4, -1);
     const int x = std::max(clip[0], 0);
     const int y = std::max(clip[1], 0);
     const int width = clip[2] < 1 ? SceneWidth - x : clip[2];
@@ -275,9 +275,10 @@ QString ReplaceIgnoringCase(QString text, const QString &placeholder, const QStr
 
 bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth)
 {
+    const TCallScope scope(*this);
     if (!HostReady)
         InitHost();
-    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, nullptr, qint64(1) << 20);
+    const std::optional<QByteArray> bytes = ReadDocument(path, qint64(1) << 20, nullptr);
     const TIniDocument doc = TIniDocument::FromBytes(bytes.value_or(QByteArray()));
     int copyMode = doc.ReadInteger(kShotSection, QStringLiteral("copymode"), 0);
     const QString saveFileName = doc.ReadString(kShotSection, QStringLiteral("savefilename"), QString());
@@ -286,6 +287,8 @@ bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth
     if (copyMode == 0)
         copyMode = ScreenCopy ? 2 : 1;
     const QRect area = CaptureArea(doc);
+    if (!Budget(std::int64_t(area.width()) * area.height()))
+        return false;
     bitmap.SetSize(area.width(), area.height());
 
     TBitmap *surface = FHost ? FHost->Surface() : nullptr;

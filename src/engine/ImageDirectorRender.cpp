@@ -7,12 +7,13 @@
 
 #include "effects/ABitmap.h"
 #include "effects/Effects.h"
+#include "engine/ResolvePath.h"
 #include "engine/SettingsKeys.h"
-#include "platform/IniDocument.h"
-#include "platform/LatinText.h"
-#include "platform/LogicalPath.h"
-#include "platform/Raster.h"
-#include "text/TagText.h"
+#include "pixels/Raster.h"
+#include "system/LogicalPath.h"
+#include "text/ValueReaders.h"
+#include "textfile/IniDocument.h"
+#include "textfile/LatinText.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,12 +39,12 @@ struct TSectionReader {
     bool HasValue(QStringView key) const { return !Str(key).isEmpty(); }
     QList<std::int32_t> List(QStringView key, int count, int def) const
     {
-        return TTagText::ParseNumberList(Str(key), count, def);
+        return ParseNumberList(Str(key), count, def);
     }
     TColorRef Color(QStringView key) const
     {
         // A colour text that cannot be read gives -1, which fills white.
-        return TTagText::ParseColor(Str(key, QStringLiteral("0")), -1);
+        return ParseColor(Str(key, QStringLiteral("0")), -1);
     }
 };
 
@@ -143,7 +144,7 @@ bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path
     const TSectionReader init{doc, kInit};
     bool loaded = false;
     const int loadCache = init.Int(Key::LoadCache, 0);
-    if (loadCache >= 1 && Cache)
+    if (loadCache >= 1 && Cache && Budget(Cache->PixelCount(loadCache)))
         loaded = Cache->Load(bitmap, loadCache);
     bitmap.SetTransparent(false);
 
@@ -151,8 +152,8 @@ bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path
     if (!loaded && init.Has(Key::FileName) && !fileName.isEmpty()) {
         DirInf.FileName = fileName;
         DirInf.DirType = static_cast<std::int8_t>(init.Int(Key::DirType, 1));
-        const QString resolved = TTagText::ResolvePath(DirInf);
-        if (resolved != path) {
+        const QString resolved = ResolvePath(DirInf);
+        if (!FFiles.Same(resolved, path)) {
             const TLoad result = LoadInto(resolved, bitmap, depth, nullptr);
             if (result == TLoad::Damaged)
                 return false;
@@ -199,7 +200,7 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
     const TSectionReader cell{doc, section};
     bool loaded = false;
     const int loadCache = cell.Int(Key::LoadCache, 0);
-    if (loadCache >= 1 && Cache)
+    if (loadCache >= 1 && Cache && Budget(Cache->PixelCount(loadCache)))
         loaded = Cache->Load(work, loadCache);
 
     if (!loaded) {
@@ -207,8 +208,8 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
         DirInf.FileName = cell.Str(Key::FileName);
         if (!DirInf.FileName.isEmpty()) {
             DirInf.DirType = static_cast<std::int8_t>(cell.Int(Key::DirType, 1));
-            const QString resolved = TTagText::ResolvePath(DirInf);
-            if (resolved != path) {
+            const QString resolved = ResolvePath(DirInf);
+            if (!FFiles.Same(resolved, path)) {
                 const TLoad result = LoadInto(resolved, work, depth, nullptr);
                 if (result == TLoad::Damaged)
                     return false;
@@ -225,12 +226,11 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
             loaded = true;
         }
     }
+    // The picture's work was counted as it was made: decoded, drawn, filled or copied.
     if (!loaded) {
         WaitOnlyStep(doc, section);
         return true;
     }
-    if (!Budget(work.PixelCount()))
-        return true;
 
     work.SetTransparent(cell.Bool(Key::Transparent, true));
     const QList<std::int32_t> clip = cell.List(Key::Clip, 4, -1);

@@ -9,7 +9,7 @@
 // private, so the object can only live on the heap and only Release ends it; a use after the last
 // Release is a use after free that the sanitizer build reports.
 
-#include "platform/Color.h"
+#include "pixels/Color.h"
 
 #include <QRect>
 #include <QString>

@@ -3,7 +3,7 @@
 // frame owns its parts; the picture lives and dies with the part.
 
 #include "engine/ImageInfo.h"
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "engine/SummaryReader.h"
 
-#include "platform/ByteStream.h"
-#include "platform/Cp932.h"
-#include "platform/FileSystem.h"
-#include "platform/LogicalPath.h"
+#include "system/ByteStream.h"
+#include "textfile/Cp932.h"
+#include "system/FileSystem.h"
+#include "system/LogicalPath.h"
 
 namespace {
 

@@ -107,6 +107,29 @@ void TTailstamp::PatchFolder(const fs::path &folder)
     }
     // Listing order is arbitrary here; a sorted run reads and compares better.
     std::sort(names.begin(), names.end());
-    for (const TNative &name : names)
-        PatchFile(fs::path(folder.native() + TChar(fs::path::preferred_separator) + name));
+    for (const TNative &name : names) {
+        const fs::path entry(folder.native() + TChar(fs::path::preferred_separator) + name);
+        if (IsPatchableEntry(entry))
+            PatchFile(entry);
+        else
+            ReportRefusedLink(entry);
+    }
+}
+
+bool TTailstamp::IsPatchableEntry(const fs::path &entry)
+{
+    // A link found in a folder was not named by the user: it is followed only to a regular file
+    // that is itself a card file, so a link named like one cannot damage anything else.
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(entry, error)))
+        return true;
+    const fs::path target = fs::canonical(entry, error);
+    return !error && fs::is_regular_file(target, error) && IsWidExtension(target.filename().native());
+}
+
+void TTailstamp::ReportRefusedLink(const fs::path &entry)
+{
+    FConsole.WritePath(entry);
+    FConsole.WriteLine(QString());
+    FConsole.WriteLine(QStringLiteral("リンク先が .wid ファイルではないため変更しません"));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Sets the last byte of .wid files to 0 in place: files named on the command line, or the .wid
 // files directly inside a named folder. Every file is reported on the console; a failure is
-// reported and the run goes on with the next one.
+// reported and the run goes on with the next one. A link inside a folder is followed only to a
+// regular .wid file; any other link is reported and left alone.
 
 #include <filesystem>
 #include <vector>
@@ -18,6 +19,8 @@ public:
 private:
     void PatchFile(const std::filesystem::path &path);
     void PatchFolder(const std::filesystem::path &folder);
+    static bool IsPatchableEntry(const std::filesystem::path &entry);
+    void ReportRefusedLink(const std::filesystem::path &entry);
 
     TConsole &FConsole;
 };

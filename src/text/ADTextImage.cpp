@@ -1,12 +1,17 @@
 #include "text/ADTextImage.h"
 
-#include "platform/Cp932.h"
-#include "platform/FileSystem.h"
-#include "platform/IniDocument.h"
-#include "platform/TextLines.h"
+#include "system/FileSystem.h"
+#include "text/DocumentProblems.h"
+#include "text/LineMatch.h"
 #include "text/TagText.h"
 #include "text/TextDocument.h"
 #include "text/TextImage.h"
+#include "text/ValueReaders.h"
+#include "textfile/Cp932.h"
+#include "textfile/IniDocument.h"
+#include "textfile/TextLines.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -106,7 +111,7 @@ TRawLines CollectRawLines(const QByteArray &bytes, qsizetype first, const QStrin
 
 QString ColorText(TColorRef color)
 {
-    const auto rgb = static_cast<std::uint32_t>(TTagText::RgbToColorRef(color)) & 0xFFFFFFu;
+    const auto rgb = static_cast<std::uint32_t>(RgbToColorRef(color)) & 0xFFFFFFu;
     return QLatin1Char('$') + QString::number(rgb, 16).toUpper().rightJustified(6, QLatin1Char('0'));
 }
 
@@ -146,16 +151,64 @@ bool WriteSettings(TIniDocument &doc, const TSCXInf &s, QString *error)
 }
 
 // Appends a line, giving the line before it a terminator when it had none (the last line of a file).
-void AppendLine(TTextLines &out, TTextLine line)
+void AppendLine(TTextLines &out, TTextLine line, const QByteArray &eol)
 {
     if (!out.isEmpty() && out.back().Eol.isEmpty())
-        out.back().Eol = WindowsEol();
+        out.back().Eol = eol;
     out.append(std::move(line));
 }
 
-TTextLine NewLine(QByteArray bytes)
+// The terminator most lines of the file end with; CR LF for a file without any (or on a tie), as
+// files are written for Windows.
+QByteArray MostUsedEol(const TTextLines &lines)
 {
-    return {std::move(bytes), WindowsEol()};
+    qsizetype crlf = 0;
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    for (const TTextLine &line : lines) {
+        if (line.Eol == "\r\n")
+            ++crlf;
+        else if (line.Eol == "\n")
+            ++lf;
+        else if (line.Eol == "\r")
+            ++cr;
+    }
+    if (lf > crlf && lf >= cr)
+        return QByteArrayLiteral("\n");
+    if (cr > crlf && cr > lf)
+        return QByteArrayLiteral("\r");
+    return WindowsEol();
+}
+
+// Header lines the settings writer added or changed end like the rest of the file; the others are
+// the base's own lines, terminators included.
+void EndChangedLines(TTextLines &lines, const TTextLines &before, const QByteArray &eol)
+{
+    QHash<QByteArray, qsizetype> unchanged;
+    for (const TTextLine &line : before)
+        ++unchanged[line.Bytes + '\n' + line.Eol];
+    for (TTextLine &line : lines) {
+        qsizetype &count = unchanged[line.Bytes + '\n' + line.Eol];
+        if (count > 0)
+            --count;
+        else
+            line.Eol = eol;
+    }
+}
+
+// An author's body line that cannot be written, in words: a character read from bytes that were
+// not CP932 is named by where it stands, since it has no name the author would know.
+QString BodyLineProblem(qsizetype index, const QString &line, const QString &why)
+{
+    const qsizetype bad = line.indexOf(QChar(QChar::ReplacementCharacter));
+    if (bad >= 0) {
+        return QStringLiteral("テキストの %1 行目の %2 文字目に、ファイルから読み取れなかった文字があります。"
+                              "この行は書き換えられたため、元のままでは保存できません。"
+                              "その文字を消すか、書き直してください。")
+            .arg(index + 1)
+            .arg(bad + 1);
+    }
+    return QStringLiteral("テキストの %1 行目の%2").arg(index + 1).arg(why);
 }
 
 // The composer's cap: both programs accept the same documents.
@@ -172,19 +225,23 @@ TADTextImage::TADTextImage() : Bitmap(std::make_unique<TBitmap>())
 
 TSCXInf TADTextImage::SettingsFromBytes(const QByteArray &bytes)
 {
-    const TIniDocument doc = TIniDocument::FromBytes(bytes);
+    return SettingsFromDocument(TIniDocument::FromBytes(bytes));
+}
+
+TSCXInf TADTextImage::SettingsFromDocument(const TIniDocument &doc)
+{
     const QString black = QStringLiteral("0");
     TSCXInf s;
     s.BackWidth = doc.ReadInteger(kSection, Key::BackWidth, -1);
     s.BackHeight = doc.ReadInteger(kSection, Key::BackHeight, -1);
     s.LineHeight = doc.ReadInteger(kSection, Key::LineHeight, 100);
-    s.BackColor = TTagText::ParseColor(doc.ReadString(kSection, Key::BackColor, black), -1);
+    s.BackColor = ParseColor(doc.ReadString(kSection, Key::BackColor, black), -1);
     s.AutoLine = doc.ReadBool(kSection, Key::AutoLine, true);
     s.Antialias = doc.ReadBool(kSection, Key::Antialias, false);
     s.FontTransparent = doc.ReadBool(kSection, Key::FontTransparent, false);
-    s.FontPixels = TTagText::ParseNumber(doc.ReadString(kSection, Key::FontPixels, QString()), 12);
+    s.FontPixels = ParseNumber(doc.ReadString(kSection, Key::FontPixels, QString()), 12);
     s.FontFace = doc.ReadString(kSection, Key::FontFace, DefaultFontFace());
-    s.FontColor = TTagText::ParseColor(doc.ReadString(kSection, Key::FontColor, black), -1);
+    s.FontColor = ParseColor(doc.ReadString(kSection, Key::FontColor, black), -1);
     return s;
 }
 
@@ -207,21 +264,25 @@ QStringList TADTextImage::ReadBody(const QString &fileName)
     return BodyFromBytes(ReadDocument(fileName).value_or(QByteArray()));
 }
 
-bool TADTextImage::LoadFromFile(const QString &fileName)
+bool TADTextImage::LoadFromFile(const QString &fileName, QString *error)
 {
-    if (!TFileSystem::FileExists(fileName))
+    const std::optional<QByteArray> bytes =
+        TFileSystem::FileExists(fileName) ? ReadDocument(fileName) : std::optional<QByteArray>();
+    if (!bytes) {
+        if (error)
+            *error = ReadProblem(fileName, TTextImage::MaxTextFileBytes);
         return false;
-    const std::optional<QByteArray> bytes = ReadDocument(fileName);
-    if (!bytes)
-        return false;
+    }
     // The file's lines are held once, as the body: a document of millions of short lines costs a
     // small multiple of its size.
     QStringList lines = DecodeTextLines(*bytes);
     const TBodyRange body = FindBody(lines);
     lines.resize(body.End);
     lines.remove(0, body.First);
+    const TIniDocument doc = TIniDocument::FromBytes(*bytes);
     SourceFile = fileName;
-    Settings = SettingsFromBytes(*bytes);
+    Settings = SettingsFromDocument(doc);
+    HasHeader = doc.SectionExists(kSection);
     Lines = std::move(lines);
     FRawBody = CollectRawLines(*bytes, body.First, Lines);
     Render(Lines, Settings);
@@ -242,28 +303,41 @@ bool TADTextImage::SaveToFile(const QString &fileName, QString *error) const
 {
     const QString baseFile = TFileSystem::FileExists(SourceFile) ? SourceFile : fileName;
     QByteArray base;
-    if (TFileSystem::Exists(baseFile)) {
-        std::optional<QByteArray> bytes = TFileSystem::ReadFile(baseFile, error);
-        if (!bytes)
+    // A folder of that name has nothing to start from; writing then says what stands in the way.
+    if (TFileSystem::FileExists(baseFile)) {
+        std::optional<QByteArray> bytes = TFileSystem::ReadFile(baseFile);
+        if (!bytes) {
+            if (error)
+                *error =
+                    QStringLiteral("元のファイル %1 を読み取れません。%2")
+                        .arg(QDir::toNativeSeparators(baseFile), ReadProblem(baseFile, TFileSystem::DefaultReadLimit));
             return false;
+        }
         base = std::move(*bytes);
     }
     const std::optional<QByteArray> out = ToBytes(base, error);
-    return out && TFileSystem::WriteFileAtomic(fileName, *out, error);
+    if (!out)
+        return false;
+    if (!TFileSystem::WriteFileAtomic(fileName, *out)) {
+        if (error)
+            *error = WriteProblem(fileName);
+        return false;
+    }
+    return true;
 }
 
 std::optional<QByteArray> TADTextImage::ToBytes(const QByteArray &base, QString *error) const
 {
     const TTextLines baseLines = SplitLines(base);
     const QStringList texts = DecodeTextLines(base);
+    const QByteArray eol = MostUsedEol(baseLines);
     const qsizetype begin = FindMarker(texts, kBeginMarker, 0);
+    const TBodyRange body = FindBody(texts);
 
     // The base's own body backs the raw lines too: a document saved from another object than the
     // one that loaded the file still writes unchanged undecodable lines as they were.
     TRawLines raw = FRawBody;
-    const TBodyRange baseBody = FindBody(texts);
-    const TRawLines baseRaw =
-        CollectRawLines(base, baseBody.First, texts.mid(baseBody.First, baseBody.End - baseBody.First));
+    const TRawLines baseRaw = CollectRawLines(base, body.First, texts.mid(body.First, body.End - body.First));
     for (auto it = baseRaw.constBegin(); it != baseRaw.constEnd(); ++it) {
         if (!raw.contains(it.key()))
             raw.insert(it.key(), it.value());
@@ -271,18 +345,29 @@ std::optional<QByteArray> TADTextImage::ToBytes(const QByteArray &base, QString 
 
     // Keys go into the header part only, so that a section of the same name further down (in the
     // body or after the end marker) can never take them.
-    TIniDocument header = TIniDocument::FromLines(begin < 0 ? TTextLines() : baseLines.first(begin));
-    if (!WriteSettings(header, Settings, error))
+    const TTextLines headerLines = begin < 0 ? TTextLines() : baseLines.first(begin);
+    TIniDocument header = TIniDocument::FromLines(headerLines);
+    if (!WriteSettings(header, Settings, error)) {
+        if (error)
+            *error = QStringLiteral("フォント名の") + *error;
         return std::nullopt;
+    }
     TTextLines out = header.ToLines();
-    AppendLine(out, begin < 0 ? NewLine(kBeginMarker.toLatin1()) : baseLines[begin]);
+    EndChangedLines(out, headerLines, eol);
+    AppendLine(out, begin < 0 ? TTextLine{kBeginMarker.toLatin1(), eol} : baseLines[begin], eol);
 
+    // Lines the author left alone are written as the base has them, line ending included.
+    const QList<qsizetype> kept = MatchLines(texts.mid(body.First, body.End - body.First), Lines);
     QHash<QString, qsizetype> rawUsed;
     for (qsizetype i = 0; i < Lines.size(); ++i) {
         const QString &line = Lines[i];
+        if (kept[i] >= 0) {
+            AppendLine(out, baseLines[body.First + kept[i]], eol);
+            continue;
+        }
         if (const auto it = raw.constFind(line); it != raw.constEnd()) {
             qsizetype &used = rawUsed[line];
-            AppendLine(out, NewLine(it->at(std::min(used, it->size() - 1))));
+            AppendLine(out, {it->at(std::min(used, it->size() - 1)), eol}, eol);
             ++used;
             continue;
         }
@@ -290,20 +375,21 @@ std::optional<QByteArray> TADTextImage::ToBytes(const QByteArray &base, QString 
         std::optional<QByteArray> bytes = TCp932::Encode(line, &why);
         if (!bytes) {
             if (error)
-                *error = QStringLiteral("Line %1 of the text: %2").arg(i + 1).arg(why);
+                *error = BodyLineProblem(i, line, why);
             return std::nullopt;
         }
-        AppendLine(out, NewLine(std::move(*bytes)));
+        AppendLine(out, {std::move(*bytes), eol}, eol);
     }
 
     const qsizetype end = begin < 0 ? -1 : FindMarker(texts, kEndMarker, begin + 1);
     if (end < 0) {
-        AppendLine(out, NewLine(kEndMarker.toLatin1()));
+        AppendLine(out, {kEndMarker.toLatin1(), eol}, eol);
     } else {
         for (qsizetype i = end; i < baseLines.size(); ++i)
-            AppendLine(out, baseLines[i]);
+            AppendLine(out, baseLines[i], eol);
     }
-    if (out.back().Eol.isEmpty())
-        out.back().Eol = WindowsEol();
+    // The file ends as the base did: with a line break, or, where it had none, without one.
+    const bool finalBreak = baseLines.isEmpty() || !baseLines.back().Eol.isEmpty();
+    out.back().Eol = finalBreak ? (out.back().Eol.isEmpty() ? eol : out.back().Eol) : QByteArray();
     return JoinLines(out);
 }

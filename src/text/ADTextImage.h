@@ -3,8 +3,9 @@
 // they came from. Saving starts from that file, so comments, unknown keys and whatever follows the
 // end marker survive; body lines that were not changed keep their exact bytes.
 
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 #include "text/SCXInf.h"
+#include "textfile/IniDocument.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -32,8 +33,8 @@ public:
     static QStringList BodyFromBytes(const QByteArray &bytes);
 
     // When the file exists: reads settings and body, remembers the file and renders. A missing or
-    // unreadable file leaves the document unchanged and gives false.
-    bool LoadFromFile(const QString &fileName);
+    // unreadable file leaves the document unchanged and gives false, with `error` saying why.
+    bool LoadFromFile(const QString &fileName, QString *error = nullptr);
 
     // Takes copies of the lines and settings and renders them into Bitmap. RenderError says why the
     // drawing failed (empty when it did not).
@@ -47,13 +48,16 @@ public:
                                              QString *error = nullptr);
 
     // Writes Settings and Lines to `fileName` (atomically), starting from the content of
-    // SourceFile when it exists, else from the file already at `fileName`. False, with `error` set and nothing written,
-    // when the file cannot be read or written or a character cannot be encoded in CP932. SourceFile is not changed.
+    // SourceFile when it exists, else from the file already at `fileName`. False, with `error` set
+    // (in the words shown to authors) and nothing written, when the file cannot be read or written or
+    // a character cannot be encoded in CP932. SourceFile is not changed.
     bool SaveToFile(const QString &fileName, QString *error = nullptr) const;
 
-    // The bytes SaveToFile writes when the file it starts from holds `base`. A base without
-    // "[scrb:begin]" was read as body throughout, so the new body replaces all of it. nullopt, with
-    // `error` set, when a setting or a body line cannot be encoded.
+    // The bytes SaveToFile writes when the file it starts from holds `base`. Lines of the base that
+    // the edit left alone (header, markers, unchanged body lines) keep their bytes and line ending;
+    // new and changed lines end as most lines of the base do, and a base without a final line break
+    // gets none. A base without "[scrb:begin]" was read as body throughout, so the new body replaces
+    // all of it. nullopt, with `error` set, when a setting or a body line cannot be encoded.
     std::optional<QByteArray> ToBytes(const QByteArray &base, QString *error = nullptr) const;
 
     std::unique_ptr<TBitmap> Bitmap;
@@ -61,8 +65,12 @@ public:
     TSCXInf Settings;
     QString SourceFile;
     QString RenderError;
+    // Whether the file loaded had a header section; without one, every setting is a default.
+    bool HasHeader = false;
 
 private:
+    static TSCXInf SettingsFromDocument(const TIniDocument &doc);
+
     // Body lines of the loaded file whose bytes do not come back from decoding and encoding again
     // (invalid CP932, or one of the code page's duplicate encodings), by their decoded text, so that
     // saving an unchanged line writes its original bytes. Lines that decode alike are kept in file

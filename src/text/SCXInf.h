@@ -3,7 +3,7 @@
 // text tool's reader defaults: a document that leaves a key out gets these.
 
 #include "effects/TextFont.h"
-#include "platform/Color.h"
+#include "pixels/Color.h"
 
 #include <QString>
 

@@ -2,7 +2,8 @@
 
 #include "text/TagText.h"
 
-#include "platform/LatinText.h"
+#include "text/ValueReaders.h"
+#include "textfile/LatinText.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b)
 void ApplyFontAttribute(TTextFont &font, const QString &name, QStringView value)
 {
     if (name == u"pixels") {
-        font.Height = TTagText::ParseNumber(value, font.Height);
+        font.Height = ParseNumber(value, font.Height);
     } else if (name == u"color") {
-        const TColorRef color = TTagText::ParseColor(value, -1);
+        const TColorRef color = ParseColor(value, -1);
         if (color != -1)
             font.Color = color;
     } else if (name == u"face") {

@@ -1,16 +1,13 @@
 #pragma once
-// TTagText is the tag splitter and font stack of one tagged-text layout pass. It also carries the
-// lenient value readers every file format of the system goes through, and path resolution by
-// dirtype; those are class-level: no instance, no state, no errors (a text that cannot be read gives
-// the caller's default).
+// TTagText is the tag splitter and font stack of one tagged-text layout pass (the numbers and
+// colours of tags are read with text/ValueReaders.h).
 //
 // Tagged text: every "<" opens a tag up to the next ">" (a tag may run over several source lines);
 // tags change the font, colour, style, line height and pen, or break the line. Nothing here reports
 // an error: unknown tags and attributes are ignored.
 
 #include "effects/TextFont.h"
-#include "platform/Color.h"
-#include "text/DirInf.h"
+#include "pixels/Color.h"
 
 #include <QList>
 #include <QString>
@@ -55,27 +52,4 @@ public:
     QString TagText;                 // the tag's content without "<" and ">", trimmed
     QString PendingTag;              // the beginning of a tag whose ">" has not been seen yet
     std::vector<TFontInf> FontStack; // one entry per open font tag, top at the back
-
-    // Skips anything before the number; "#" or "$" start hexadecimal, the last "+" or "-" before the
-    // number gives the sign; what follows the number is ignored. Unreadable or out of range: default.
-    static std::int32_t ParseNumber(QStringView text, std::int32_t defaultValue);
-
-    // A number read as 0xRRGGBB and turned into a colour reference, or one of the fifteen colour
-    // names; otherwise the default. A number that reads as -1 is not a colour.
-    static TColorRef ParseColor(QStringView text, TColorRef defaultValue);
-
-    // Swaps the red and blue bytes and clears the high byte; its own inverse.
-    static constexpr std::int32_t RgbToColorRef(std::int32_t value)
-    {
-        const auto v = static_cast<std::uint32_t>(value);
-        return static_cast<std::int32_t>(((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu));
-    }
-
-    // Exactly `count` numbers cut at commas; missing ones take the default. A count of 0 (or less)
-    // leaves `values` untouched.
-    static void ParseNumberList(QStringView text, int count, std::int32_t defaultValue, QList<std::int32_t> &values);
-    static QList<std::int32_t> ParseNumberList(QStringView text, int count, std::int32_t defaultValue);
-
-    // Builds the full path of a named file by its dirtype (pure string concatenation).
-    static QString ResolvePath(const TDirInf &request);
 };

@@ -1,8 +1,10 @@
 #include "text/TextDocument.h"
 
-#include "platform/Cp932.h"
-#include "platform/LatinText.h"
 #include "text/TagText.h"
+#include "text/ValueReaders.h"
+#include "textfile/Cp932.h"
+#include "textfile/LatinText.h"
+#include "textfile/TextLines.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ constexpr TKeyName kKeys[] = {
 
 void SetColorIfRead(TColorRef &target, QStringView value)
 {
-    const TColorRef color = TTagText::ParseColor(value, -1);
+    const TColorRef color = ParseColor(value, -1);
     if (color != -1)
         target = color;
 }
@@ -43,7 +45,7 @@ void ApplyKey(TTextSetup &setup, TKey key, QStringView value)
 {
     switch (key) {
     case TKey::FontPixels:
-        setup.Font.Height = TTagText::ParseNumber(value, setup.Font.Height);
+        setup.Font.Height = ParseNumber(value, setup.Font.Height);
         break;
     case TKey::FontColor:
         SetColorIfRead(setup.Font.Color, value);
@@ -53,27 +55,27 @@ void ApplyKey(TTextSetup &setup, TKey key, QStringView value)
         break;
     case TKey::BackWidth:
         // A later 0 does not undo an earlier size: the picture was resized as the key was read.
-        if (const std::int32_t w = TTagText::ParseNumber(value, 0); w > 0)
+        if (const std::int32_t w = ParseNumber(value, 0); w > 0)
             setup.FixedWidth = w;
         break;
     case TKey::BackHeight:
-        if (const std::int32_t h = TTagText::ParseNumber(value, 0); h > 0)
+        if (const std::int32_t h = ParseNumber(value, 0); h > 0)
             setup.FixedHeight = h;
         break;
     case TKey::LineHeight:
-        setup.LineHeight = TTagText::ParseNumber(value, setup.LineHeight);
+        setup.LineHeight = ParseNumber(value, setup.LineHeight);
         break;
     case TKey::FontFace:
         setup.Font.Name = value.toString();
         break;
     case TKey::AutoLine:
-        setup.AutoLine = TTagText::ParseNumber(value, 1) > 0;
+        setup.AutoLine = ParseNumber(value, 1) > 0;
         break;
     case TKey::Antialias:
-        setup.Smooth = TTagText::ParseNumber(value, 0) > 0;
+        setup.Smooth = ParseNumber(value, 0) > 0;
         break;
     case TKey::FontTransparent:
-        setup.FontTransparent = TTagText::ParseNumber(value, 0) != 0;
+        setup.FontTransparent = ParseNumber(value, 0) != 0;
         break;
     }
 }

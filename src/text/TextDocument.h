@@ -7,7 +7,7 @@
 // reader, the text tool from a TSCXInf) so the layout itself has a single form.
 
 #include "effects/TextFont.h"
-#include "platform/Color.h"
+#include "pixels/Color.h"
 #include "text/SCXInf.h"
 
 #include <QByteArray>

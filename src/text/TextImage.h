@@ -2,9 +2,13 @@
 // The composer's entry point to tagged text: a ".scrb" or ".txt" cell file drawn into a cell
 // picture.
 
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <cstdint>
+#include <functional>
 
 class TTextImage {
 public:
@@ -16,4 +20,9 @@ public:
     // false returned, the bitmap keeping what was drawn so far. A document whose header never
     // reaches its body gives a 0 x 0 picture.
     static bool RenderFile(const QString &fileName, TBitmap &bitmap, QString *error = nullptr);
+    // The same for a document already read. `admit`, when set, is asked with the drawing size in
+    // pixels before anything is sized, filled or drawn; its false gives false at once, with no
+    // message, no `error` and the bitmap untouched.
+    static bool Render(const QByteArray &bytes, TBitmap &bitmap, const std::function<bool(std::int64_t)> &admit,
+                       QString *error = nullptr);
 };

@@ -1,13 +1,16 @@
 #include "text/TextLayout.h"
 
 #include "effects/ABitmap.h"
-#include "platform/FileSystem.h"
-#include "platform/LatinText.h"
-#include "platform/MessageSink.h"
-#include "platform/Raster.h"
-#include "platform/Scene.h"
+#include "pixels/Raster.h"
+#include "pixels/Scene.h"
+#include "system/FileSystem.h"
+#include "system/MessageSink.h"
 #include "text/ADTextImage.h"
+#include "text/DocumentProblems.h"
 #include "text/TextImage.h"
+#include "textfile/LatinText.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -135,9 +138,9 @@ const QString &DrawingErrorCaption()
     return caption;
 }
 
-// The message box of a failed pass, with the reason (the original shows an empty text, which
-// tells nothing), and the reason for the caller.
-void ReportDrawingError(const QString &reason, QString *error)
+// The message box of a failed pass, with the reason (an empty box would tell nothing), and the
+// reason for the caller.
+void ReportDrawingError(const QString &reason, QString *error = nullptr)
 {
     MessageSink()->ShowMessage(reason, DrawingErrorCaption());
     if (error)
@@ -149,11 +152,12 @@ bool SideAllowed(std::int32_t side)
     return side <= TBitmap::kMaxSide;
 }
 
-QString OversizeReason(std::int32_t width, std::int32_t height)
+// Names the side of a picture of `width` x `height` that is above the limit, with its size.
+QString SideTooLarge(std::int32_t width, std::int32_t height)
 {
     const bool wide = !SideAllowed(width);
-    return QStringLiteral("the picture is too large (%1 %2 pixels; the largest side is %3)")
-        .arg(wide ? QStringLiteral("a width of") : QStringLiteral("a height of"))
+    return QStringLiteral("画像の%1 (%2 ピクセル) が上限の %3 ピクセルを超えているため、描画できません。")
+        .arg(wide ? QStringLiteral("幅") : QStringLiteral("高さ"))
         .arg(wide ? width : height)
         .arg(TBitmap::kMaxSide);
 }
@@ -162,23 +166,35 @@ QString OversizeReason(std::int32_t width, std::int32_t height)
 
 bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap, QString *error)
 {
-    bitmap.SetSize(SceneWidth, SceneHeight);
-    QString reason;
-    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(fileName, &reason, MaxTextFileBytes);
+    const std::optional<QByteArray> bytes = TFileSystem::ReadFile(fileName, nullptr, MaxTextFileBytes);
     if (!bytes) {
-        ReportDrawingError(reason, error);
+        bitmap.SetSize(SceneWidth, SceneHeight);
+        ReportDrawingError(QStringLiteral("%1 を読み込めません。%2")
+                               .arg(QDir::toNativeSeparators(fileName), ReadProblem(fileName, MaxTextFileBytes)),
+                           error);
         return false;
     }
-    const TComposerTextDocument document = ReadComposerTextDocument(DecodeTextLines(*bytes));
+    return Render(*bytes, bitmap, {}, error);
+}
+
+bool TTextImage::Render(const QByteArray &bytes, TBitmap &bitmap, const std::function<bool(std::int64_t)> &admit,
+                        QString *error)
+{
+    const TComposerTextDocument document = ReadComposerTextDocument(DecodeTextLines(bytes));
     const TTextSetup &setup = document.Setup;
+    if (!SideAllowed(setup.FixedWidth) || !SideAllowed(setup.FixedHeight)) {
+        bitmap.SetSize(SceneWidth, SceneHeight);
+        bitmap.SetBrushColor(setup.BackColor);
+        ReportDrawingError(SideTooLarge(setup.FixedWidth, setup.FixedHeight), error);
+        return false;
+    }
+    const int width = setup.FixedWidth > 0 ? setup.FixedWidth : SceneWidth;
+    const int height = setup.FixedHeight > 0 ? setup.FixedHeight : SceneHeight;
+    if (admit && !admit(std::int64_t(width) * height))
+        return false;
     // A fixed size takes effect before the fill, so fill and text cover all of it.
     bitmap.SetBrushColor(setup.BackColor);
-    if (!SideAllowed(setup.FixedWidth) || !SideAllowed(setup.FixedHeight)) {
-        ReportDrawingError(OversizeReason(setup.FixedWidth, setup.FixedHeight), error);
-        return false;
-    }
-    bitmap.SetSize(setup.FixedWidth > 0 ? setup.FixedWidth : SceneWidth,
-                   setup.FixedHeight > 0 ? setup.FixedHeight : SceneHeight);
+    bitmap.SetSize(width, height);
     TTextLayout::PrepareSurface(bitmap, setup);
     TTextLayout layout(bitmap, setup);
     if (document.HasBody)
@@ -196,7 +212,7 @@ std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const 
     TTextLayout layout(*bitmap, setup);
     layout.DrawLines(lines, true);
     if (!SideAllowed(settings.BackWidth) || !SideAllowed(settings.BackHeight)) {
-        ReportDrawingError(OversizeReason(settings.BackWidth, settings.BackHeight), error);
+        ReportDrawingError(SideTooLarge(settings.BackWidth, settings.BackHeight), error);
         return bitmap;
     }
     bitmap->SetSize(FittedSide(settings.BackWidth, layout.UsedWidth(), SceneWidth),

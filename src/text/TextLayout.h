@@ -6,7 +6,7 @@
 // the picture to it.
 
 #include "effects/TextFont.h"
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 #include "text/TagText.h"
 #include "text/TextDocument.h"
 

@@ -2,13 +2,14 @@
 // Letterwright's picture window: the rendered picture on a 632 x 420 surface, framed by the
 // complement of the document's background colour so that a smaller picture stands out.
 
-#include "platform/Bitmap.h"
-#include "platform/Color.h"
+#include "pixels/Bitmap.h"
+#include "pixels/Color.h"
 
 #include <QImage>
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 class TImageForm : public QWidget {
 public:
@@ -22,6 +23,7 @@ public:
     const QImage &Picture() const { return FPicture; }
 
     QLabel *Image1;
+    QScrollArea *ScrollBox;
 
 private:
     QImage FPicture;

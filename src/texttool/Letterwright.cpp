@@ -1,30 +1,38 @@
 #include "texttool/Letterwright.h"
 
-#include "platform/MessageSink.h"
+#include "system/FileSystem.h"
+#include "system/MessageSink.h"
+#include "texttool/FileDrops.h"
 #include "texttool/ImageForm.h"
 #include "texttool/MemoForm.h"
 #include "texttool/SCXFrame.h"
 #include "texttool/WindowFont.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QMimeData>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("（文字描画ファイル scrb） (*.scrb)");
-const QString kSaveFilter = QStringLiteral("（文字描画ファイル scrb） (*.scrb);;（テキストファイル txt） (*.txt)");
+const QString kTextLabel = QStringLiteral("（テキストファイル txt）");
+const QString kScrbFilter = QStringLiteral("（文字描画ファイル scrb） (*.scrb *.SCRB)");
+const QString kTextFilter = kTextLabel + QStringLiteral(" (*.txt *.TXT)");
+const QString kOpenFilter = QStringLiteral("（文字描画ファイル scrb・txt） (*.scrb *.SCRB *.txt *.TXT);;") +
+                            kScrbFilter + QStringLiteral(";;") + kTextFilter;
+const QString kSaveFilter = kScrbFilter + QStringLiteral(";;") + kTextFilter;
 
 // The extension with its dot, as the original platform cuts it: from the last dot of the last
 // path component; empty when that component has none.
@@ -42,12 +50,28 @@ QPushButton *Button(const char *name, const QString &caption, QWidget *parent)
     return button;
 }
 
+QString Shown(const QString &fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+
+// A question box with our own button texts, so that it reads the same whether or not Qt's
+// translation is installed.
+int Ask(QWidget *parent, const QString &text, const QList<std::pair<QMessageBox::StandardButton, QString>> &buttons,
+        QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Letterwright"), text, QMessageBox::NoButton, parent);
+    for (const auto &[button, caption] : buttons)
+        box.addButton(button)->setText(caption);
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
 } // namespace
 
 TLetterwright::TLetterwright(const QString &tagFolder, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Letterwright"));
-    setWindowTitle(QStringLiteral("Letterwright"));
     setFont(WindowFont());
 
     SCXFrame1 = new TSCXFrame(this);
@@ -76,53 +100,145 @@ TLetterwright::TLetterwright(const QString &tagFolder, QWidget *parent) : QWidge
     FTextForm = new TMemoForm(tagFolder.isEmpty() ? QCoreApplication::applicationDirPath() : tagFolder, this);
     FImageForm = new TImageForm(this);
 
-    ChooseOpenFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("開く"), QString(), kOpenFilter);
-    };
-    ChooseSaveFile = [this](const QString &current) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), current, kSaveFilter);
-    };
-    setAcceptDrops(true);
+    CreateActions();
+    InstallDialogs();
+    FDrops = new TFileDrops([this](const QString &fileName) { OpenAfterAsking(fileName); }, this);
+    FDrops->Watch(this);
+    FDrops->Watch(FTextForm);
+    FDrops->Watch(FImageForm);
+
+    SCXFrame1->SettingsChanged = [this] { UpdateCaption(); };
+    connect(FTextForm->RichEdit1, &QPlainTextEdit::textChanged, this, [this] { UpdateCaption(); });
+    MarkUnchanged();
 }
 
 TLetterwright::~TLetterwright() = default;
 
+// Application-wide, so that they work from the text and picture windows as well.
+void TLetterwright::CreateActions()
+{
+    const auto add = [this](const char *name, const QString &caption, QKeySequence keys, auto run) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+        return action;
+    };
+    openAction =
+        add("openAction", QStringLiteral("開く"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { loadBBClick(); });
+    saveAction =
+        add("saveAction", QStringLiteral("上書き保存"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(); });
+    saveAsAction = add("saveAsAction", QStringLiteral("名前を付けて保存"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveAs(); });
+    refreshAction = add("refreshAction", QStringLiteral("更新"), QKeySequence(Qt::Key_F5), [this] { reNewBBClick(); });
+}
+
+void TLetterwright::InstallDialogs()
+{
+    ChooseOpenFile = [this](const QString &folder) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("文字描画ファイルを開く"), folder, kOpenFilter,
+                                            nullptr, QFileDialog::HideNameFilterDetails);
+    };
+    // Overwriting is asked afterwards, for the name with the extension the chosen type adds.
+    ChooseSaveFile = [this](const QString &proposed) {
+        QString filter = QFileInfo(proposed).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0
+                             ? kTextFilter
+                             : kScrbFilter;
+        TSaveChoice choice;
+        choice.FileName =
+            QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), proposed, kSaveFilter, &filter,
+                                         QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+        // With the patterns hidden, the dialog may hand back the label alone.
+        choice.TextType = filter.startsWith(kTextLabel);
+        return choice;
+    };
+    AskSaveChanges = [this](const QString &documentName) {
+        switch (Ask(this, QStringLiteral("%1 は変更されています。\n変更を保存しますか？").arg(documentName),
+                    {{QMessageBox::Save, QStringLiteral("保存する")},
+                     {QMessageBox::Discard, QStringLiteral("保存しない")},
+                     {QMessageBox::Cancel, QStringLiteral("キャンセル")}},
+                    QMessageBox::Save)) {
+        case QMessageBox::Save:
+            return TSaveAnswer::Save;
+        case QMessageBox::Discard:
+            return TSaveAnswer::Discard;
+        default:
+            return TSaveAnswer::Cancel;
+        }
+    };
+    AskOverwrite = [this](const QString &fileName) {
+        return Ask(this, QStringLiteral("%1 は既にあります。\n上書きしますか？").arg(Shown(fileName)),
+                   {{QMessageBox::Yes, QStringLiteral("上書きする")}, {QMessageBox::No, QStringLiteral("やめる")}},
+                   QMessageBox::No) == QMessageBox::Yes;
+    };
+}
+
 void TLetterwright::OpenDocument(const QString &fileName)
 {
-    if (!SCXFrame1->LoadDocument(fileName)) {
-        MessageSink()->ShowMessage(
-            QStringLiteral("%1 を読み込めませんでした。").arg(QDir::toNativeSeparators(fileName)), QString());
+    QString why;
+    if (!SCXFrame1->LoadDocument(fileName, &why)) {
+        MessageSink()->ShowMessage(QStringLiteral("%1 を開けませんでした。\n%2").arg(Shown(fileName), why), QString());
         return;
     }
     FImageForm->hide();
     ShowPicture();
     FTextForm->SetLines(SCXFrame1->Lines());
     ShowWindows();
-    setWindowTitle(QStringLiteral("Letterwright - ") + fileName);
+    FFileName = fileName;
+    MarkUnchanged();
+}
+
+void TLetterwright::OpenAfterAsking(const QString &fileName)
+{
+    if (MayDiscardChanges())
+        OpenDocument(fileName);
 }
 
 void TLetterwright::loadBBClick()
 {
-    const QString fileName = ChooseOpenFile();
+    const QString folder = FFileName.isEmpty() ? QString() : QFileInfo(FFileName).absolutePath();
+    const QString fileName = ChooseOpenFile(folder);
     if (!fileName.isEmpty())
-        OpenDocument(fileName);
+        OpenAfterAsking(fileName);
 }
 
 void TLetterwright::BitBtn1Click()
 {
-    QString fileName = ChooseSaveFile(FSaveName);
-    if (fileName.isEmpty())
-        return;
+    SaveAs();
+}
+
+bool TLetterwright::Save()
+{
+    return FFileName.isEmpty() ? SaveAs() : WriteDocument(FFileName);
+}
+
+bool TLetterwright::SaveAs()
+{
+    const TSaveChoice choice = ChooseSaveFile(FFileName);
+    if (choice.FileName.isEmpty())
+        return false;
+    QString fileName = choice.FileName;
     if (Extension(fileName).isEmpty())
-        fileName += QStringLiteral(".scrb");
-    FSaveName = fileName;
+        fileName += choice.TextType ? QStringLiteral(".txt") : QStringLiteral(".scrb");
+    if (TFileSystem::Exists(fileName) && !AskOverwrite(fileName))
+        return false;
+    return WriteDocument(fileName);
+}
+
+bool TLetterwright::WriteDocument(const QString &fileName)
+{
     SCXFrame1->SetLines(FTextForm->GetLines());
-    QString error;
-    if (!SCXFrame1->SaveDocument(fileName, &error)) {
-        MessageSink()->ShowMessage(
-            QStringLiteral("%1 に書き出せませんでした。\n%2").arg(QDir::toNativeSeparators(fileName), error),
-            QString());
+    QString why;
+    if (!SCXFrame1->SaveDocument(fileName, &why)) {
+        MessageSink()->ShowMessage(QStringLiteral("%1 に保存できませんでした。\n%2").arg(Shown(fileName), why),
+                                   QString());
+        return false;
     }
+    FFileName = fileName;
+    MarkUnchanged();
+    return true;
 }
 
 void TLetterwright::reNewBBClick()
@@ -134,25 +250,58 @@ void TLetterwright::reNewBBClick()
 
 void TLetterwright::FilesDropped(const QStringList &fileNames)
 {
-    if (!fileNames.isEmpty() && Extension(fileNames.front()) == QStringLiteral(".scrb"))
-        OpenDocument(fileNames.front());
+    if (!fileNames.isEmpty() && TFileDrops::IsDocumentName(fileNames.front()))
+        OpenAfterAsking(fileNames.front());
 }
 
-void TLetterwright::dragEnterEvent(QDragEnterEvent *event)
+bool TLetterwright::IsModified() const
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    if (SCXFrame1->GetSettings() != FSavedSettings)
+        return true;
+    // Lines equal only when the texts differ at most by a final line break; the length rules out
+    // most edits without building the lines.
+    if (std::abs(FTextForm->TextLength() - FSavedTextLength) > 1)
+        return true;
+    return FTextForm->GetLines() != FSavedLines;
 }
 
-void TLetterwright::dropEvent(QDropEvent *event)
+bool TLetterwright::MayDiscardChanges()
 {
-    QStringList fileNames;
-    const QList<QUrl> urls = event->mimeData()->urls();
-    // A URL that is not a local file keeps its place as an empty name, which opens nothing.
-    for (const QUrl &url : urls)
-        fileNames.append(url.toLocalFile());
-    event->acceptProposedAction();
-    FilesDropped(fileNames);
+    if (!IsModified())
+        return true;
+    const QString name = FFileName.isEmpty() ? QStringLiteral("新しい文書") : QFileInfo(FFileName).fileName();
+    switch (AskSaveChanges(name)) {
+    case TSaveAnswer::Save:
+        return Save();
+    case TSaveAnswer::Discard:
+        return true;
+    case TSaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TLetterwright::closeEvent(QCloseEvent *event)
+{
+    if (MayDiscardChanges())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TLetterwright::MarkUnchanged()
+{
+    FSavedSettings = SCXFrame1->GetSettings();
+    FSavedLines = FTextForm->GetLines();
+    FSavedTextLength = FTextForm->TextLength();
+    UpdateCaption();
+}
+
+void TLetterwright::UpdateCaption()
+{
+    setWindowTitle(FFileName.isEmpty() ? QStringLiteral("Letterwright[*]")
+                                       : QStringLiteral("Letterwright - %1[*]").arg(FFileName));
+    setWindowModified(IsModified());
 }
 
 void TLetterwright::ShowPicture()

@@ -1,7 +1,11 @@
 #pragma once
 // Letterwright's main window: the settings frame and the open, save and refresh buttons. It owns
 // the text window, where the body is written, and the picture window, where the rendered picture
-// is shown; both stay hidden until a document is opened or the picture refreshed.
+// is shown; both stay hidden until a document is opened or the picture refreshed. Open, save, save
+// under a new name and refresh also run from the keyboard in any of the three windows, and nothing
+// unsaved is thrown away without asking.
+
+#include "text/SCXInf.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,10 +13,22 @@
 
 #include <functional>
 
+class QAction;
 class QPushButton;
+class TFileDrops;
 class TImageForm;
 class TMemoForm;
 class TSCXFrame;
+
+// The answer to "save the changes first?".
+enum class TSaveAnswer { Save, Discard, Cancel };
+
+// What the save dialog gave: the name as typed or picked, and whether the text-file type was
+// chosen (which decides the extension of a name typed without one).
+struct TSaveChoice {
+    QString FileName; // empty: cancelled
+    bool TextType = false;
+};
 
 class TLetterwright : public QWidget {
 public:
@@ -20,39 +36,67 @@ public:
     explicit TLetterwright(const QString &tagFolder = QString(), QWidget *parent = nullptr);
     ~TLetterwright() override;
 
-    // The one way a document is opened. A file that cannot be read is refused with a message and
-    // changes nothing.
+    // Opens a document, replacing what is shown without asking. A file that cannot be read is
+    // refused with a message that says why and changes nothing.
     void OpenDocument(const QString &fileName);
 
     void loadBBClick();
+    // "書き出し": save under a name chosen in the save dialog.
     void BitBtn1Click();
     void reNewBBClick();
-    // Files dropped from the shell: only the first counts, and only when it ends in ".scrb".
+    // Files dropped from the shell: only the first counts, and only when it is a document.
     void FilesDropped(const QStringList &fileNames);
+
+    // Saves to the current file, or asks for a name when there is none. False when nothing was
+    // saved (cancelled or failed).
+    bool Save();
+    bool SaveAs();
+    // Unsaved changes: settings or text differ from what was last opened or saved.
+    bool IsModified() const;
+    // The current file: the one last opened or saved; empty for a new document.
+    QString FileName() const { return FFileName; }
 
     TMemoForm *TextForm() const { return FTextForm; }
     TImageForm *ImageForm() const { return FImageForm; }
 
-    // Stand in for the file dialogs: the chosen name, or an empty one when cancelled. The save
-    // dialog starts from the name last chosen.
-    std::function<QString()> ChooseOpenFile;
-    std::function<QString(const QString &current)> ChooseSaveFile;
+    // Stand in for the dialogs, so that tests answer them. The open dialog starts in `folder`; the
+    // save dialog proposes `proposed`. Overwrite is asked for the name that will be written.
+    std::function<QString(const QString &folder)> ChooseOpenFile;
+    std::function<TSaveChoice(const QString &proposed)> ChooseSaveFile;
+    std::function<TSaveAnswer(const QString &documentName)> AskSaveChanges;
+    std::function<bool(const QString &fileName)> AskOverwrite;
 
     TSCXFrame *SCXFrame1;
     QPushButton *loadBB;
     QPushButton *BitBtn1;
     QPushButton *reNewBB;
+    QAction *openAction;
+    QAction *saveAction;
+    QAction *saveAsAction;
+    QAction *refreshAction;
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void CreateActions();
+    void InstallDialogs();
+    // Asks what to do with unsaved changes; true when the caller may go on.
+    bool MayDiscardChanges();
+    void OpenAfterAsking(const QString &fileName);
+    bool WriteDocument(const QString &fileName);
+    // What was opened or saved becomes the unchanged state.
+    void MarkUnchanged();
+    void UpdateCaption();
     void ShowPicture();
     void ShowWindows();
 
     TMemoForm *FTextForm;   // owned (child window)
     TImageForm *FImageForm; // owned (child window)
-    QString FSaveName;
+    TFileDrops *FDrops;     // owned (child object)
+    QString FFileName;
+    QStringList FSavedLines;
+    qsizetype FSavedTextLength = 0;
+    TSCXInf FSavedSettings;
     bool FPlaced = false;
 };

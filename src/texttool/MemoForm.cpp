@@ -1,7 +1,7 @@
 #include "texttool/MemoForm.h"
 
 #include "effects/TextFont.h"
-#include "platform/MessageSink.h"
+#include "system/MessageSink.h"
 #include "texttool/WindowFont.h"
 
 #include <QAbstractUndoItem>
@@ -183,6 +183,11 @@ QStringList TMemoForm::GetLines() const
     return lines;
 }
 
+qsizetype TMemoForm::TextLength() const
+{
+    return RichEdit1->document()->characterCount() - 1;
+}
+
 void TMemoForm::SaveUndo(const QString &newText)
 {
     if (std::unique_ptr<TUndoTextMement> m = FOriginator->CreateMemento(newText))
@@ -263,8 +268,13 @@ void TMemoForm::selectActionExecute()
 
 void TMemoForm::insBBClick()
 {
-    if (const TWrapText *tag = SelectedTag())
+    if (const TWrapText *tag = SelectedTag()) {
         ReplaceSelection(tag->headText + tag->tailText);
+        // The caret stands between the two tags, where the text they enclose is typed.
+        QTextCursor cursor = RichEdit1->textCursor();
+        cursor.setPosition(cursor.position() - static_cast<int>(tag->tailText.size()));
+        RichEdit1->setTextCursor(cursor);
+    }
     RichEdit1->setFocus();
 }
 

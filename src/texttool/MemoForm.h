@@ -28,6 +28,8 @@ public:
 
     void SetLines(const QStringList &lines);
     QStringList GetLines() const;
+    // Characters of the whole text, line breaks included.
+    qsizetype TextLength() const;
     void SaveUndo(const QString &newText);
 
     // Commands (each also a pop-up menu item with its shortcut).

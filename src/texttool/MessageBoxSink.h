@@ -1,7 +1,7 @@
 #pragma once
 // Engine messages (such as a failed text drawing) as message boxes over the active window.
 
-#include "platform/MessageSink.h"
+#include "system/MessageSink.h"
 
 class TMessageBoxSink final : public IMessageSink {
 public:

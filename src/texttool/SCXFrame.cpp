@@ -100,6 +100,18 @@ TSCXFrame::TSCXFrame(QWidget *parent) : QFrame(parent)
     FontSizeEdit->setValue(12);
     SetSamplePixels(FontSizeEdit->value());
     FUpdating = false;
+    FStartSettings = GetSettings();
+
+    for (QSpinBox *box : {FontSizeEdit, WidthEdit, HeightEdit, LineEdit})
+        connect(box, &QSpinBox::valueChanged, this, [this] { NotifyChanged(); });
+    for (QCheckBox *box : {smoothCB, transCB, autoLineCB})
+        connect(box, &QCheckBox::toggled, this, [this] { NotifyChanged(); });
+}
+
+void TSCXFrame::NotifyChanged()
+{
+    if (SettingsChanged)
+        SettingsChanged();
 }
 
 void TSCXFrame::CreateFontPanel()
@@ -201,6 +213,7 @@ void TSCXFrame::SetSampleFace(const QString &face)
 {
     FFontFace = face;
     Memo1->setFont(MakeQFont(TTextFont{FFontFace, FFontPixels}));
+    NotifyChanged();
 }
 
 void TSCXFrame::SetSamplePixels(std::int32_t pixels)
@@ -219,17 +232,17 @@ void TSCXFrame::SetSampleColors(TColorRef fontColor, TColorRef backColor)
         palette.setColor(group, QPalette::Text, ToQColor(fontColor));
     }
     Memo1->setPalette(palette);
+    NotifyChanged();
 }
 
 void TSCXFrame::FontComboBoxChange()
 {
     if (FUpdating)
         return;
-    // Only an entry of the list changes the face; text typed that names none changes nothing.
-    const int index =
-        FontComboBox->findText(FontComboBox->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        SetSampleFace(FontComboBox->itemText(index));
+    // What the box shows is what the file gets: a typed face that is not installed is saved as
+    // typed and drawn with a substitute, like any absent face a document names. Blanks at the ends
+    // would not survive the header's reader, so they are not part of the name.
+    SetSampleFace(FontComboBox->currentText().trimmed());
 }
 
 void TSCXFrame::FontSizeEditChange()
@@ -275,11 +288,13 @@ TSCXInf TSCXFrame::GetSettings() const
     return s;
 }
 
-bool TSCXFrame::LoadDocument(const QString &fileName)
+bool TSCXFrame::LoadDocument(const QString &fileName, QString *error)
 {
     TADTextImage document;
-    if (!document.LoadFromFile(fileName))
+    if (!document.LoadFromFile(fileName, error))
         return false;
+    if (!document.HasHeader)
+        document.Render(document.Lines, FStartSettings);
     const TSCXInf &s = document.Settings;
     // Each box clamps to its range; the size box runs FontSizeEditChange when its value changes.
     FontSizeEdit->setValue(s.FontPixels);
@@ -321,5 +336,8 @@ bool TSCXFrame::SaveDocument(const QString &fileName, QString *error)
     TADTextImage document;
     document.SourceFile = FFileName;
     document.Render(FLines, GetSettings());
-    return document.SaveToFile(fileName, error);
+    if (!document.SaveToFile(fileName, error))
+        return false;
+    FFileName = fileName;
+    return true;
 }

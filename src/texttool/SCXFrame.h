@@ -3,8 +3,8 @@
 // the text. The sample text shows, and holds, the font face, size and colours. The frame also
 // keeps the last rendered picture with its body lines, and loads, renders and saves documents.
 
-#include "platform/Bitmap.h"
-#include "platform/Color.h"
+#include "pixels/Bitmap.h"
+#include "pixels/Color.h"
 #include "text/SCXInf.h"
 
 #include <QColor>
@@ -26,14 +26,17 @@ class TSCXFrame : public QFrame {
 public:
     explicit TSCXFrame(QWidget *parent = nullptr);
 
-    // Loads a document into the controls, the body lines and the picture. False, with nothing
-    // changed, when the file is missing or cannot be read.
-    bool LoadDocument(const QString &fileName);
+    // Loads a document into the controls, the body lines and the picture. A document without a
+    // header (an empty file, a plain text) takes the settings the frame starts with, which are
+    // readable, not the format's black on black. False, with nothing changed and `error` saying
+    // why, when the file is missing or cannot be read.
+    bool LoadDocument(const QString &fileName, QString *error = nullptr);
     TSCXInf GetSettings() const;
     // Renders `lines` with `settings` into the kept picture; the lines become the kept lines.
     void RenderText(const QStringList &lines, const TSCXInf &settings);
-    // Writes the kept lines with the controls' settings, starting from the file last loaded. False,
-    // with `error` saying why, when nothing could be written.
+    // Writes the kept lines with the controls' settings, starting from the file last loaded or
+    // saved, which the written file then becomes. False, with `error` saying why, when nothing could
+    // be written.
     bool SaveDocument(const QString &fileName, QString *error);
 
     const QStringList &Lines() const { return FLines; }
@@ -49,6 +52,8 @@ public:
 
     // Stands in for the colour dialog: the chosen colour, or an invalid one when cancelled.
     std::function<QColor(const QColor &initial)> ChooseColor;
+    // Called after any setting changed through the controls or a load.
+    std::function<void()> SettingsChanged;
 
     QPlainTextEdit *Memo1;
     QFrame *FontPanel;
@@ -79,7 +84,10 @@ private:
     void SetSamplePixels(std::int32_t pixels);
     void SetSampleColors(TColorRef fontColor, TColorRef backColor);
 
+    void NotifyChanged();
+
     bool FUpdating = false;
+    TSCXInf FStartSettings;
     QStringList FLines;
     TBitmap FBitmap;
     QString FFileName;

@@ -1,6 +1,6 @@
 #include "texttool/TagList.h"
 
-#include "platform/FileSystem.h"
+#include "system/FileSystem.h"
 #include "text/TextDocument.h"
 
 namespace {

@@ -1,23 +1,19 @@
 // Letterwright: tagged text to picture. An optional argument names a document to open at start.
 
 #include "effects/TextFont.h"
+#include "system/QtTranslations.h"
 #include "texttool/Letterwright.h"
 #include "texttool/MessageBoxSink.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Letterwright"));
     InstallFontSubstitutes();
-    // Every text the program shows is Japanese, Qt's own dialogs and buttons included.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    InstallJapaneseQtTexts();
 
     TMessageBoxSink sink;
     SetMessageSink(&sink);

@@ -1,7 +1,7 @@
 // The renderers on damaged and hostile files: every failure says why, exits with the documented
 // status, and nothing but a regular file is ever replaced.
-#include "platform/Bitmap.h"
-#include "platform/BmpCodec.h"
+#include "pixels/Bitmap.h"
+#include "pixels/BmpCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +75,7 @@ TEST_F(HostileFiles, FailuresOfTheInputSayWhy)
         {P("bad.jpg"), P("o.bmp"), QStringLiteral("JPEG")},
         {P("back.lyr1"), P("o.bmp"), QStringLiteral("99999")},
         {P("c.shot"), P("o.bmp"), QStringLiteral("capture")},
-        {P("big.scrb"), P("o.bmp"), QStringLiteral("4194304")},
+        {P("big.scrb"), P("o.bmp"), QStringLiteral("4,194,304")},
         {P("folder.lyr1"), P("o.bmp"), QStringLiteral("a folder")},
         // An empty picture: one outcome whatever the output's kind.
         {P("empty.lyr1"), P("o.bmp"), QStringLiteral("empty picture")},

@@ -1,5 +1,5 @@
-#include "platform/Bitmap.h"
-#include "platform/BmpCodec.h"
+#include "pixels/Bitmap.h"
+#include "pixels/BmpCodec.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Tagged-text documents through both command-line renderers: the text tool's view of a document
 // (letterwright-render) and the composer's (layerwright-render, as a file and as a cell).
 
-#include "platform/Cp932.h"
+#include "textfile/Cp932.h"
 
 #include "cli/RunRenderer.h"
 

@@ -2,9 +2,9 @@
 // Helpers for the effect tests: pictures from pixel lists, deterministic filler content, byte
 // access, and a message sink that records what the effects show.
 
-#include "effects/SimdLevel.h"
-#include "platform/Bitmap.h"
+#include "pixels/Bitmap.h"
 #include "support/RecordingSink.h"
+#include "support/SimdLevels.h"
 
 #include <QStringList>
 
@@ -61,21 +61,6 @@ inline std::uint32_t Rgb(int red, int green, int blue)
 inline int Clamp255(long long value)
 {
     return value < 0 ? 0 : (value > 255 ? 255 : static_cast<int>(value));
-}
-
-// Runs the check once for every instruction-set level this processor offers (scalar, SSE2,
-// AVX2): each path must give the same bytes.
-template <class TCheck> void ForEachSimdLevel(TCheck &&check)
-{
-    const TSimdLevel previous = SetSimdLimit(TSimdLevel::Avx2);
-    for (TSimdLevel level : {TSimdLevel::Scalar, TSimdLevel::Sse2, TSimdLevel::Avx2}) {
-        if (level > SupportedSimdLevel())
-            break;
-        SetSimdLimit(level);
-        SCOPED_TRACE(level == TSimdLevel::Scalar ? "scalar" : (level == TSimdLevel::Sse2 ? "SSE2" : "AVX2"));
-        check();
-    }
-    SetSimdLimit(previous);
 }
 
 } // namespace

@@ -3,19 +3,14 @@
 // row ((1 + j * ystep) shr 16), with xstep = trunc(W * 65535 / w) and ystep = trunc(H * 65535 / h).
 
 #include "effects/ABitmap.h"
-#include "platform/PixelRows.h"
+#include "pixels/PixelRows.h"
+#include "support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 namespace {
-
-// Puts the best level back however the test ends.
-struct TBestLevelAfterwards {
-    TSimdLevel Best = SetSimdLevel(TSimdLevel::Avx2);
-    ~TBestLevelAfterwards() { SetSimdLevel(Best); }
-};
 
 TEST(NearestHalvingTest, EveryLevelPicksThePixelsOfTheFormula)
 {
@@ -27,14 +22,10 @@ TEST(NearestHalvingTest, EveryLevelPicksThePixelsOfTheFormula)
     // (the columns halve while the rows double).
     const TCase cases[] = {{16, 3, 8, 2},  {34, 4, 17, 2},     {33, 5, 16, 3}, {46, 2, 23, 1},
                            {64, 9, 32, 4}, {4096, 4, 2048, 2}, {40, 3, 20, 6}, {1000, 7, 500, 3}};
-    const TBestLevelAfterwards restore;
-    // Every level the processor has, from scalar up.
-    for (int number = 0; number <= static_cast<int>(restore.Best); ++number) {
-        const auto level = static_cast<TSimdLevel>(number);
-        ASSERT_EQ(static_cast<int>(SetSimdLevel(level)), number);
+    ForEachSimdLevel([&] {
         for (const TCase &c : cases) {
-            SCOPED_TRACE(testing::Message() << "level " << number << ", " << c.SourceWidth << "x" << c.SourceHeight
-                                            << " -> " << c.Width << "x" << c.Height);
+            SCOPED_TRACE(testing::Message()
+                         << c.SourceWidth << "x" << c.SourceHeight << " -> " << c.Width << "x" << c.Height);
             TBitmap source(c.SourceWidth, c.SourceHeight);
             for (int y = 0; y < c.SourceHeight; ++y)
                 for (int x = 0; x < c.SourceWidth; ++x)
@@ -50,7 +41,7 @@ TEST(NearestHalvingTest, EveryLevelPicksThePixelsOfTheFormula)
                         << "at " << i << "," << j;
             }
         }
-    }
+    });
 }
 
 } // namespace

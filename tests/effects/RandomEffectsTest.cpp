@@ -66,22 +66,44 @@ std::vector<std::uint32_t> SpreadPixels(const TBitmap &source, std::uint32_t see
 
 } // namespace
 
-TEST(Noise, OffsetsFollowTheReseededDraws)
+// Every instruction-set level gives the picture of the plain sequence of draws; 37 x 5 leaves a
+// tail after the blocks of eight pixels.
+TEST(Noise, OffsetsFollowTheReseededDrawsAtEveryLevel)
 {
     TFixedSeed seed;
-    for (int kind : {1, 2}) {
-        for (int amount : {1, 30, 255, 300, 32767, -1, -30, -32768}) {
-            const TBitmap source = FilledPicture(7, 3, static_cast<std::uint32_t>(amount + kind));
-            TBitmap bitmap = source;
-            EffectRandom().Seed(1); // overwritten by the reseed
-            EffectNoise(bitmap, static_cast<std::int16_t>(amount), kind);
-            std::vector<std::uint32_t> after = PixelsOf(bitmap);
-            for (std::uint32_t &p : after)
-                p &= 0xFFFFFFu;
-            EXPECT_EQ(after, NoisyPixels(source, amount, kind == 2, 4242)) << "kind " << kind << " amount " << amount;
+    ForEachSimdLevel([] {
+        gSeedReads = 0;
+        for (int kind : {1, 2}) {
+            for (int amount : {1, 30, 255, 300, 32767, -1, -30, -32768}) {
+                for (auto [width, height] : {std::pair{7, 3}, std::pair{37, 5}}) {
+                    const TBitmap source = FilledPicture(width, height, static_cast<std::uint32_t>(amount + kind));
+                    TBitmap bitmap = source;
+                    EffectRandom().Seed(1); // overwritten by the reseed
+                    EffectNoise(bitmap, static_cast<std::int16_t>(amount), kind);
+                    std::vector<std::uint32_t> after = PixelsOf(bitmap);
+                    for (std::uint32_t &p : after)
+                        p &= 0xFFFFFFu;
+                    EXPECT_EQ(after, NoisyPixels(source, amount, kind == 2, 4242))
+                        << "kind " << kind << " amount " << amount << " width " << width;
+                }
+            }
         }
-    }
-    EXPECT_EQ(gSeedReads, 16);
+        EXPECT_EQ(gSeedReads, 32);
+    });
+}
+
+// The effect leaves the shared generator after the draws it used, as drawing them one by one would.
+TEST(Noise, SpreadAfterNoiseContinuesTheSequence)
+{
+    TFixedSeed seed;
+    ForEachSimdLevel([] {
+        TBitmap bitmap = FilledPicture(19, 2);
+        EffectNoise(bitmap, 9, 2);
+        TRandomGenerator expected(4242);
+        for (int i = 0; i < 19 * 2 * 3; ++i)
+            expected.Next();
+        EXPECT_EQ(EffectRandom().Next(), expected.Next());
+    });
 }
 
 TEST(Noise, NegativeAmountsPushEveryByteToAnEnd)

@@ -160,6 +160,32 @@ TEST(TextFontTest, StylesAreTakenAndTextIsAliased)
     EXPECT_TRUE(!qfont.bold() && !qfont.underline() && qfont.italic() && qfont.strikeOut());
 }
 
+// Sizes are worked out and text measured without a Qt font per size; the results must be what Qt's
+// own font metrics give for the same font, for every face, style and size a document may ask for.
+TEST(TextFontTest, MeasuresAsQtFontMetricsDo)
+{
+    const QString texts[] = {QStringLiteral("Wave office fluffy, AVA 1234."),
+                             QStringLiteral("旅人へ、丘の上で「赤い」実を探しなさい。"),
+                             QStringLiteral("e\u0301 \U0001F600 a\tb"), QStringLiteral("ｶﾀｶﾅ ①②③ ～")};
+    for (const QString &face : {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ 明朝"),
+                                QStringLiteral("DejaVu Sans"), QStringLiteral("NoSuchFace")}) {
+        for (int styles = 0; styles < 4; ++styles) {
+            for (int height : {1, 9, 12, 13, 27, 64, 333, -7, -100, -4096}) {
+                TTextFont font = FontOf(face, height);
+                font.Bold = styles & 1;
+                font.Italic = styles & 2;
+                SCOPED_TRACE(testing::Message() << face.toStdString() << " styles " << styles << " height " << height);
+                const QImage device(1, 1, QImage::Format_RGB32);
+                const QFontMetrics metrics(MakeQFont(font), &device);
+                for (const QString &text : texts)
+                    EXPECT_EQ(TextExtent(font, text),
+                              QSize(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()))
+                        << text.toStdString();
+            }
+        }
+    }
+}
+
 // Runs of one line are measured one after another by the layout, so advances must add up.
 TEST(TextFontTest, AdvancesAddUpWithoutKerning)
 {

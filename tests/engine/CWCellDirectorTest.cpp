@@ -1,7 +1,7 @@
 #include "engine/CWCellDirector.h"
 
-#include "platform/ByteStream.h"
-#include "platform/MemoryClipboard.h"
+#include "system/ByteStream.h"
+#include "system/MemoryClipboard.h"
 #include "support/RecordingSink.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,13 @@
 #include "RenderFixture.h"
+#include "support/Utf8.h"
 
 #include "engine/EDDirector.h"
-#include "platform/IniDocument.h"
+#include "system/FileSystem.h"
+#include "textfile/IniDocument.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TIniDocument Doc(const char *utf8)
 {
@@ -142,29 +139,75 @@ TEST(EDDirectorWrite, UnencodableTextIsRefusedWithItsName)
 TEST(EDDirectorSave, RenamedDeletedAndReorderedPartsWithUnknownKeysKept)
 {
     TRenderFolder folder;
-    const QString path =
-        folder.WriteText(QStringLiteral("c.lyr1"), U("; header comment\r\n[init]\r\nbackwidth=100\r\ncomment=demo\r\n"
-                                                     "[one]\r\nfileName=a.bmp\r\nanimation=2\r\nwait=-1\r\n"
-                                                     "[two]\r\nfileName=b.bmp\r\n"
-                                                     "[gone]\r\nfileName=c.bmp\r\n"));
-    TIniDocument doc;
-    ASSERT_TRUE(doc.Load(path));
-    TImageInfo *init = TEDDirector::ReadInit(doc);
-    TImageInfo *one = TEDDirector::ReadPart(doc, QStringLiteral("one"));
-    TImageInfo *two = TEDDirector::ReadPart(doc, QStringLiteral("two"));
-    two->SectionName = QStringLiteral("renamed");
-    // New order: renamed first, then one; "gone" was deleted in the editor.
-    ASSERT_TRUE(TEDDirector::SaveComposition(path, init, {two, one}));
+    const QString path = folder.WriteText(
+        QStringLiteral("c.lyr1"), U("; header comment\r\n[init]\r\nbackwidth=100\r\ncomment=demo\r\n"
+                                    "[one]\r\nfileName=a.bmp\r\nanimation=2\r\nwait=-1\r\nsparkle=\xe3\x82\xbd\r\n"
+                                    "; kept with one\r\n"
+                                    "[two]\r\nfileName=b.bmp\r\n"
+                                    "[gone]\r\nfileName=c.bmp\r\n"));
+    const std::shared_ptr<const TIniDocument> doc = TEDDirector::ReadSettingsDocument(path);
+    ASSERT_TRUE(doc);
+    TImageInfo *init = TEDDirector::ReadInit(*doc);
+    TImageInfo *one = TEDDirector::ReadPart(*doc, QStringLiteral("one"));
+    TImageInfo *two = TEDDirector::ReadPart(*doc, QStringLiteral("two"));
+    one->SectionName = QStringLiteral("renamed");
+    // New order: two first, then the renamed one; "gone" was deleted in the editor.
+    ASSERT_TRUE(TEDDirector::SaveComposition(path, init, {doc, QStringLiteral("init")}, {two, one},
+                                             {{doc, QStringLiteral("two")}, {doc, QStringLiteral("one")}}));
 
     TIniDocument saved;
     ASSERT_TRUE(saved.Load(path));
-    EXPECT_EQ(saved.Sections(),
-              (QStringList{QStringLiteral("init"), QStringLiteral("renamed"), QStringLiteral("one")}));
     EXPECT_EQ(TCp932::Decode(saved.ToBytes()),
               U("[init]\r\nbackwidth=100\r\ncomment=demo\r\nbackheight=420\r\nbackcolor=$000000\r\n"
-                "[renamed]\r\ndirtype=4\r\nfileName=b.bmp\r\nposition=0,0\r\npaintmode=0\r\ntransparent=1\r\n"
-                "[one]\r\nfileName=a.bmp\r\nanimation=2\r\nwait=-1\r\ndirtype=4\r\nposition=0,0\r\npaintmode=0\r\n"
-                "transparent=1\r\n"));
+                "[two]\r\nfileName=b.bmp\r\ndirtype=4\r\nposition=0,0\r\npaintmode=0\r\ntransparent=1\r\n"
+                "[renamed]\r\nfileName=a.bmp\r\nanimation=2\r\nwait=-1\r\nsparkle=\xe3\x82\xbd\r\n"
+                "; kept with one\r\ndirtype=4\r\nposition=0,0\r\npaintmode=0\r\ntransparent=1\r\n"));
+}
+
+TEST(EDDirectorSave, SaveAsCarriesEachPartsKeysFromItsOwnSource)
+{
+    // Two source files merged into a new one: a renamed part with animation and unknown keys from
+    // the first, a part from the second, and a part made in the editor.
+    TRenderFolder folder;
+    const QByteArray firstBytes = TCp932::Encode(U("[Init]\r\nbackwidth=100\r\ncomment=\xe8\x83\x8c\xe6\x99\xaf\r\n"
+                                                   "smooth=1\r\n"
+                                                   "[door]\r\nfileName=a.bmp\r\nanimation=3\r\nanimemove=5,-5\r\n"
+                                                   "wait=250\r\nloadcache=2\r\nvisible=0\r\nodd key=\xe3\x82\xbd\r\n"))
+                                      .value();
+    const QString first = folder.WriteBytes(QStringLiteral("first.lyr1"), firstBytes + "tail=\x83\x5c");
+    const QString second =
+        folder.WriteText(QStringLiteral("second.lyr1"), U("[init]\r\nbackcolor=$FF0000\r\n[lamp]\r\nfileName=l.bmp\r\n"
+                                                          "savecache=1\r\nsmooth=1\r\n"));
+    const auto firstDoc = TEDDirector::ReadSettingsDocument(first);
+    const auto secondDoc = TEDDirector::ReadSettingsDocument(second);
+    ASSERT_TRUE(firstDoc && secondDoc);
+    TImageInfo *init = TEDDirector::ReadInit(*firstDoc);
+    TImageInfo *door = TEDDirector::ReadPart(*firstDoc, QStringLiteral("door"));
+    door->SectionName = U("\xe6\x89\x89"); // renamed, to a name whose CP932 trail byte is "\"
+    TImageInfo *lamp = TEDDirector::ReadPart(*secondDoc, QStringLiteral("lamp"));
+    TImageInfo *fresh = TImageInfo::Create();
+    fresh->SectionName = QStringLiteral("fresh");
+    fresh->FileName = QStringLiteral("f.bmp");
+    fresh->DirType = 4;
+    fresh->Layout.Width = fresh->Layout.Height = -1;
+    fresh->Layout.Transparent = true;
+    const QString target = folder.Path(QStringLiteral("saved.lyr1"));
+    ASSERT_TRUE(
+        TEDDirector::SaveComposition(target, init, {firstDoc, QStringLiteral("init")}, {lamp, door, fresh},
+                                     {{secondDoc, QStringLiteral("LAMP")}, {firstDoc, QStringLiteral("door")}, {}}));
+
+    const QByteArray saved = TFileSystem::ReadFile(target).value();
+    EXPECT_EQ(TCp932::Decode(saved),
+              U("[Init]\r\nbackwidth=100\r\ncomment=\xe8\x83\x8c\xe6\x99\xaf\r\nsmooth=1\r\nbackheight=420\r\n"
+                "backcolor=$000000\r\n"
+                "[lamp]\r\nfileName=l.bmp\r\nsavecache=1\r\nsmooth=1\r\ndirtype=4\r\nposition=0,0\r\n"
+                "paintmode=0\r\ntransparent=1\r\n"
+                "[\xe6\x89\x89]\r\nfileName=a.bmp\r\nanimation=3\r\nanimemove=5,-5\r\nwait=250\r\nloadcache=2\r\n"
+                "visible=0\r\nodd key=\xe3\x82\xbd\r\ntail=\xe3\x82\xbd\r\ndirtype=4\r\nposition=0,0\r\n"
+                "paintmode=0\r\ntransparent=1\r\n"
+                "[fresh]\r\ndirtype=4\r\nfileName=f.bmp\r\nposition=0,0\r\npaintmode=0\r\ntransparent=1\r\n"));
+    // The sources are untouched.
+    EXPECT_EQ(TFileSystem::ReadFile(first).value(), firstBytes + "tail=\x83\x5c");
 }
 
 TEST(EDDirectorFiles, BaseFolderCommentAndDepth)
@@ -186,6 +229,10 @@ TEST(EDDirectorFiles, BaseFolderCommentAndDepth)
         EXPECT_EQ(TEDDirector::SettingsDepth(U(c.folder), QStringLiteral("C:\\scen")), c.depth) << c.folder;
     }
     EXPECT_EQ(TEDDirector::SettingsDepth(QStringLiteral("/home/u/scen/x/y"), QStringLiteral("/home/u/scen")), 2);
+    // The scenario folder spelled another way than the settings file's folder.
+    EXPECT_EQ(TEDDirector::SettingsDepth(folder.Path(QStringLiteral("s/a/b")), folder.Path(QStringLiteral("s/"))), 2);
+    EXPECT_EQ(TEDDirector::SettingsDepth(folder.Root() + QStringLiteral("\\S\\a"), folder.Path(QStringLiteral("s"))),
+              1);
 }
 
 TEST(EDDirectorEffects, PartPipelineTurnsTheLayoutAndTakesTheKeyLast)

@@ -2,9 +2,9 @@
 // A scratch engine folder for renderer tests: settings files written as CP932 text, pictures as
 // BMP or JPEG files, and a renderer pointed at the folder.
 
-#include "platform/Bitmap.h"
-#include "platform/BmpCodec.h"
-#include "platform/Cp932.h"
+#include "pixels/Bitmap.h"
+#include "pixels/BmpCodec.h"
+#include "textfile/Cp932.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,16 +1,12 @@
 #include "RenderFixture.h"
+#include "support/Utf8.h"
 
 #include "engine/ImageDirector.h"
-#include "platform/SoundPlayer.h"
+#include "system/SoundPlayer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 class TSoundRecorder final : public ISoundPlayer {
 public:
@@ -171,6 +167,34 @@ TEST_F(Renderer, CompositionsNestAndASelfReferenceIsSkipped)
     EXPECT_EQ(Rgb(out, 16, 16), 0x000000u);
 }
 
+TEST_F(Renderer, ACompositionNamingItselfIsSkippedUnderAnySpelling)
+{
+    // Cells naming the file being rendered: by its own name (dirtype 1 by default and written), in
+    // other letters, and through the base folder. Each is skipped and, having a size, drawn as its
+    // plain colour; rendered nested instead, it would show the file's blue background.
+    Folder.WriteText(QStringLiteral("self.lyr1"),
+                     U("[init]\r\nbackwidth=12\r\nbackheight=4\r\nbackcolor=$0000FF\r\n"
+                       "[own]\r\nfilename=self.lyr1\r\nwidth=3\r\nheight=4\r\ncolor=$FF0000\r\ntransparent=0\r\n"
+                       "[typed]\r\nfilename=self.lyr1\r\ndirtype=1\r\nposition=3,0\r\nwidth=3\r\nheight=4\r\n"
+                       "color=$00FF00\r\ntransparent=0\r\n"
+                       "[cased]\r\nfilename=SELF.LYR1\r\ndirtype=1\r\nposition=6,0\r\nwidth=3\r\nheight=4\r\n"
+                       "color=$FFFF00\r\ntransparent=0\r\n"
+                       "[base]\r\nfilename=.\\self.lyr1\r\ndirtype=4\r\nposition=9,0\r\nwidth=3\r\nheight=4\r\n"
+                       "color=$00FFFF\r\ntransparent=0\r\n"));
+    // The top-level path as a program or a nested rendering may spell it.
+    for (const QString &path : {Folder.Path(QStringLiteral("self.lyr1")), Folder.Root() + QStringLiteral("//self.lyr1"),
+                                Folder.Root() + QStringLiteral("\\Self.lyr1")}) {
+        TBitmap out;
+        Director.SetBaseDir(Folder.Root());
+        ASSERT_TRUE(Director.LoadFile(path, out, 0)) << path.toStdString();
+        ASSERT_EQ(out.Width(), 12);
+        const std::uint32_t colours[] = {0xFF0000u, 0x00FF00u, 0xFFFF00u, 0x00FFFFu};
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 4; ++y)
+                EXPECT_EQ(Rgb(out, x, y), colours[x / 3]) << path.toStdString() << " at " << x << "," << y;
+    }
+}
+
 TEST_F(Renderer, DirDepthRaisesTheBaseFolderAtDepthOne)
 {
     Folder.WriteBmp(QStringLiteral("scen/face.bmp"), 3, 3, 0x00FFFF, 0x00FFFF);
@@ -180,6 +204,28 @@ TEST_F(Renderer, DirDepthRaisesTheBaseFolderAtDepthOne)
     TBitmap out;
     ASSERT_TRUE(Render(settings, out));
     EXPECT_EQ(Rgb(out, 2, 2), 0x00FFFFu);
+}
+
+TEST_F(Renderer, LoadingWithTheBaseFolderGivesTheSamePictureEveryTime)
+{
+    // A file below the scenario folder that finds its picture through the base folder (dirtype 4)
+    // after raising it by dirdepth: the rendering leaves the stored base folder raised.
+    Folder.WriteBmp(QStringLiteral("scen/face.bmp"), 3, 3, 0x00FFFF, 0x00FFFF);
+    const QString settings = Folder.WriteText(QStringLiteral("scen/sub/a.lyr1"),
+                                              U("[init]\r\ndirdepth=1\r\nbackwidth=5\r\nbackheight=5\r\n"
+                                                "[a]\r\nfilename=face.bmp\r\ndirtype=4\r\ntransparent=0\r\n"));
+    const QString folder = Folder.Path(QStringLiteral("scen/sub"));
+    TBitmap first, second;
+    ASSERT_TRUE(Director.LoadFileFrom(folder, settings, first));
+    EXPECT_EQ(Director.GetBaseDir(), Folder.Path(QStringLiteral("scen")));
+    ASSERT_TRUE(Director.LoadFileFrom(folder, settings, second));
+    ASSERT_EQ(first.Width(), 5);
+    EXPECT_EQ(Rgb(first, 2, 2), 0x00FFFFu);
+    ASSERT_EQ(second.Width(), first.Width());
+    ASSERT_EQ(second.Height(), first.Height());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(Rgb(second, x, y), Rgb(first, x, y)) << x << "," << y;
 }
 
 TEST_F(Renderer, DamagedPictureEndsTheRenderingButKeepsWhatWasDrawn)

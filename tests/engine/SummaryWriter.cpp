@@ -1,7 +1,7 @@
 #include "SummaryWriter.h"
 
-#include "platform/ByteStream.h"
-#include "platform/Cp932.h"
+#include "system/ByteStream.h"
+#include "textfile/Cp932.h"
 
 #include <QFile>
 

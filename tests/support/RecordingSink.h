@@ -1,7 +1,7 @@
 #pragma once
 // A message sink that records what the code under test would have shown in message boxes.
 
-#include "platform/MessageSink.h"
+#include "system/MessageSink.h"
 
 #include <QStringList>
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,6 +21,7 @@ const QByteArray kChanged = "を変更\n";
 const QByteArray kFailed = "の変更失敗\n";
 const QByteArray kRefused = "\nこのファイルは変更できません\n";
 const QByteArray kMissing = "\nこのファイルは存在しません\n";
+const QByteArray kLinkRefused = "\nリンク先が .wid ファイルではないため変更しません\n";
 
 struct TRun {
     QByteArray Output;
@@ -122,6 +124,33 @@ TEST_F(Tailstamp, FoldersArePatchedOneLevelDeep)
     const TRun again = RunTailstamp(Dir.path(), {QStringLiteral("cards/deeper/")});
     EXPECT_EQ(again.Output, "cards/deeper//d.wid" + kChanged + kEnd);
     EXPECT_EQ(Content(At("cards/deeper/d.wid")), QByteArray("ab\0", 3));
+}
+
+TEST_F(Tailstamp, LinksInAFolderReachOnlyRegularCardFiles)
+{
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("cards")));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("elsewhere/sub")));
+    Make(At("elsewhere/notes.txt"), "text");
+    Make(At("elsewhere/real.wid"), "abc");
+    const struct {
+        const char *Link, *Target;
+    } links[] = {
+        {"cards/text.wid", "../elsewhere/notes.txt"}, // a file that is not a card file
+        {"cards/folder.wid", "../elsewhere/sub"},     // a folder
+        {"cards/dangling.wid", "../elsewhere/gone.wid"},
+        {"cards/real.wid", "../elsewhere/real.wid"},
+        {"cards/twice.wid", "real.wid"}, // a link to a link to a card file
+    };
+    for (const auto &link : links)
+        ASSERT_TRUE(QFile::link(QString::fromUtf8(link.Target), At(link.Link))) << link.Link;
+
+    const TRun run = RunTailstamp(Dir.path(), {QStringLiteral("cards")});
+    EXPECT_EQ(run.Output, "cards/dangling.wid" + kLinkRefused + "cards/folder.wid" + kLinkRefused + "cards/real.wid" +
+                              kChanged + "cards/text.wid" + kLinkRefused + "cards/twice.wid" + kChanged + kEnd);
+    EXPECT_EQ(Content(At("elsewhere/notes.txt")), "text");
+    EXPECT_EQ(Content(At("elsewhere/real.wid")), QByteArray("ab\0", 3));
+    EXPECT_FALSE(QFile::exists(At("elsewhere/gone.wid")));
+    EXPECT_TRUE(QFileInfo(At("cards/text.wid")).isSymLink());
 }
 
 TEST_F(Tailstamp, PathsAreKeptAsBytesAndTextFollowsTheLocale)

@@ -1,11 +1,12 @@
 // Documents at the size limit: a line of a million and a half characters, and millions of lines.
-#include "platform/Bitmap.h"
-#include "platform/MessageSink.h"
+#include "pixels/Bitmap.h"
+#include "system/MessageSink.h"
 #include "text/ADTextImage.h"
 #include "text/TextDocument.h"
 #include "text/TextImage.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,14 +90,17 @@ TEST(HugeDocument, FailuresSayWhy)
     TBitmap picture;
     QString error;
     EXPECT_FALSE(TTextImage::RenderFile(big, picture, &error));
-    EXPECT_TRUE(error.contains(QString::number(TTextImage::MaxTextFileBytes))) << error.toStdString();
+    // The limit as authors read numbers, with thousands separators.
+    EXPECT_TRUE(error.contains(QLocale(QLocale::Japanese, QLocale::Japan).toString(TTextImage::MaxTextFileBytes)))
+        << error.toStdString();
     EXPECT_FALSE(TTextImage::RenderFile(wide, picture, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("99999")) && error.contains(QStringLiteral("16384")))
         << error.toStdString();
 
     TADTextImage document;
     ASSERT_TRUE(document.LoadFromFile(wide));
-    EXPECT_TRUE(document.RenderError.contains(QStringLiteral("too large"))) << document.RenderError.toStdString();
+    EXPECT_TRUE(document.RenderError.contains(QStringLiteral("幅 (99999 ピクセル)")))
+        << document.RenderError.toStdString();
     SetMessageSink(nullptr);
     ASSERT_EQ(sink.Texts.size(), 3);
     for (const QString &text : sink.Texts)

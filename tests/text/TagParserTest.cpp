@@ -1,3 +1,4 @@
+#include "support/Utf8.h"
 #include "text/TagText.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,6 @@
 #include <vector>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // One SplitTag call and everything it leaves behind.
 struct TSplitStep {

@@ -1,7 +1,7 @@
 // The text tool's document: its readers, and the writer's bytes.
 
-#include "platform/Cp932.h"
 #include "text/ADTextImage.h"
+#include "textfile/Cp932.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -223,13 +223,14 @@ TEST_F(TextDocumentFile, SavingKeepsWhatTheSourceHeldAroundTheBody)
 
     QString error;
     ASSERT_TRUE(doc.SaveToFile(Path("copy.scrb"), &error)) << error.toStdString();
-    // Keys in place keep their line ends; missing ones follow the section's last non-blank line.
+    // Keys are written in place, missing ones after the section's last non-blank line; the lines
+    // written end as most of the file's lines do. The file keeps its missing final line break.
     EXPECT_EQ(Read(Path("copy.scrb")),
               QByteArray("[scrb:init]\r\n"
                          "; comment\r\n"
                          "backwidth=100\r\n"
                          "unknown=keep\r\n"
-                         "fontpixels=14\n"
+                         "fontpixels=14\r\n"
                          "backheight=-1\r\n"
                          "lineheight=100\r\n"
                          "backcolor=$000000\r\n"
@@ -244,7 +245,7 @@ TEST_F(TextDocumentFile, SavingKeepsWhatTheSourceHeldAroundTheBody)
                          "second\r\n"
                          "[scrb:end]\r\n"
                          "after the end\r\n"
-                         "last line\r\n"));
+                         "last line"));
     EXPECT_EQ(Read(sourcePath), source);
     EXPECT_EQ(doc.SourceFile, sourcePath);
 }
@@ -270,13 +271,14 @@ TEST(TextToolWriter, BodyMarkersOfTheStartingContent)
     };
     const std::vector<Case> cases = {
         {"empty", QByteArray(), kNewDocument},
-        // A base without a begin marker was read as body throughout: the new body replaces it.
-        {"no begin marker", "old text\r\nmore", kNewDocument},
-        {"no end marker", "[scrb:init]\r\nbackwidth=1\r\n[scrb:begin]\r\nold", kNewDocument},
+        // A base without a begin marker was read as body throughout: the new body replaces it. A
+        // base without a final line break gives a file without one.
+        {"no begin marker", "old text\r\nmore", kNewDocument.chopped(2)},
+        {"no end marker", "[scrb:init]\r\nbackwidth=1\r\n[scrb:begin]\r\nold", kNewDocument.chopped(2)},
         // Keys go before the body even when a section of that name only follows the end marker.
         {"header section after the end", "[scrb:begin]\r\nold\r\n[scrb:end]\r\n[scrb:init]\r\nbackwidth=5\r\n",
          kNewDocument + "[scrb:init]\r\nbackwidth=5\r\n"},
-        {"header section in the body", "[scrb:begin]\r\n[scrb:init]\r\n[scrb:end]", kNewDocument},
+        {"header section in the body", "[scrb:begin]\r\n[scrb:init]\r\n[scrb:end]\r\n", kNewDocument},
     };
     for (const Case &c : cases) {
         TADTextImage doc;
@@ -345,9 +347,12 @@ TEST_F(TextDocumentFile, UnchangedLinesOfInvalidBytesRoundTrip)
     EXPECT_EQ(Read(Path("edited.scrb")), kNewHeader + "[scrb:begin]\r\nnew\r\n" + badA + "\r\nplain\r\n" + badB +
                                              "\r\n" + twin + "\r\n" + eof + "\r\n[scrb:end]\r\n");
 
-    // A replacement character the source does not back cannot be written.
+    // A line holding a character that could not be read, once edited, cannot be written; the
+    // refusal says so in words and where, without naming a code point.
     fresh.Lines.append(U("typed \xEF\xBF\xBD"));
     EXPECT_FALSE(fresh.SaveToFile(Path("typed.scrb"), &error));
-    EXPECT_TRUE(error.contains(U("U+FFFD"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(U("ファイルから読み取れなかった文字"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(U("テキストの 7 行目の 7 文字目"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(U("U+FFFD"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(Path("typed.scrb")));
 }

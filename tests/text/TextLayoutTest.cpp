@@ -4,9 +4,9 @@
 
 #include "text/TextLayout.h"
 #include "effects/TextFont.h"
-#include "platform/Cp932.h"
 #include "text/ADTextImage.h"
 #include "text/TextImage.h"
+#include "textfile/Cp932.h"
 
 #include "support/RecordingSink.h"
 
@@ -245,10 +245,12 @@ TEST_F(TextLayoutTest, ErrorsShowTheDrawingErrorBox)
         Write(QStringLiteral("huge.scrb"), QStringLiteral("[scrb:init]\r\nbackwidth=100000\r\n[scrb:begin]\r\nA\r\n")),
         bitmap));
     EXPECT_EQ(sink.Captions, QStringList(2, QStringLiteral("テキスト描画のエラー")));
-    // With the reason: an empty box told nothing.
+    // Each says why, in words, and the oversize names the side and its size.
     ASSERT_EQ(sink.Messages.size(), 2);
-    EXPECT_TRUE(sink.Messages[0].contains(QStringLiteral("does not exist"))) << sink.Messages[0].toStdString();
-    EXPECT_TRUE(sink.Messages[1].contains(QStringLiteral("100000"))) << sink.Messages[1].toStdString();
+    EXPECT_TRUE(sink.Messages[0].contains(QStringLiteral("ファイルがありません。"))) << sink.Messages[0].toStdString();
+    EXPECT_TRUE(sink.Messages[1].contains(QString::number(TBitmap::kMaxSide) + QStringLiteral(" ピクセル")))
+        << sink.Messages[1].toStdString();
+    EXPECT_TRUE(sink.Messages[1].contains(QStringLiteral("幅 (100000 ピクセル)"))) << sink.Messages[1].toStdString();
 }
 
 TEST_F(TextLayoutTest, TextToolDrawsWithItsOwnDefaultsAndCutsAfterDrawing)

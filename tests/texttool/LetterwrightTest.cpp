@@ -6,13 +6,14 @@
 #include "texttool/MemoForm.h"
 #include "texttool/SCXFrame.h"
 
-#include "TextToolFixture.h"
-#include "support/RecordingSink.h"
+#include "LetterwrightFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,49 +26,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-class LetterwrightTest : public ::testing::Test {
-protected:
-    LetterwrightTest() : FWindow(FDir.Path())
-    {
-        FWindow.ChooseOpenFile = [this] { return FOpenAnswer; };
-        FWindow.ChooseSaveFile = [this](const QString &current) {
-            FSaveOffered.append(current);
-            return FSaveAnswer;
-        };
-        FWindow.SCXFrame1->ChooseColor = [this](const QColor &) { return FColorAnswer; };
-    }
-
-    QString WriteDocument(const QString &name, const QStringList &header, const QStringList &body,
-                          const QStringList &after = {})
-    {
-        QStringList lines{u"[scrb:init]"_s};
-        lines << header << u"[scrb:begin]"_s << body << u"[scrb:end]"_s << after;
-        return FDir.WriteLines(name, lines);
-    }
-
-    void Open(const QString &path)
-    {
-        FOpenAnswer = path;
-        QTest::mouseClick(FWindow.loadBB, Qt::LeftButton);
-    }
-
-    void SaveAs(const QString &path)
-    {
-        FSaveAnswer = path;
-        QTest::mouseClick(FWindow.BitBtn1, Qt::LeftButton);
-    }
-
-    QImage Shown() const { return FWindow.ImageForm()->Image1->pixmap().toImage(); }
-
-    TScratchDir FDir;
-    TRecordingSink FSink;
-    TLetterwright FWindow;
-    QString FOpenAnswer;
-    QString FSaveAnswer;
-    QStringList FSaveOffered;
-    QColor FColorAnswer;
-};
 
 TEST_F(LetterwrightTest, OpeningFillsTheControlsTextAndPicture)
 {
@@ -101,7 +59,8 @@ TEST_F(LetterwrightTest, OpeningFillsTheControlsTextAndPicture)
     EXPECT_EQ(FWindow.TextForm()->GetLines(), (QStringList{u"拝啓 <b>春風</b>の候"_s, QString(), u"  敬具"_s}));
     EXPECT_TRUE(FWindow.TextForm()->isVisible());
     EXPECT_TRUE(FWindow.ImageForm()->isVisible());
-    EXPECT_EQ(FWindow.windowTitle(), u"Letterwright - "_s + path);
+    EXPECT_EQ(Caption(), u"Letterwright - "_s + path);
+    EXPECT_FALSE(FWindow.isWindowModified());
     // With font transparency the picture's row 0 is the font colour; the picture is cut at 632.
     EXPECT_EQ(Rgb(Shown(), 0, 0), 0xFFFF00u);
     EXPECT_EQ(Rgb(Shown(), 631, 1), 0x000080u);
@@ -173,12 +132,14 @@ TEST_F(LetterwrightTest, NewDocumentIsSavedInTheDocumentLayout)
     EXPECT_EQ(TScratchDir::ReadBytes(FDir.FilePath(u"story.scrb"_s)), TCp932::Encode(expected).value());
     EXPECT_FALSE(QFile::exists(FDir.FilePath(u"story"_s)));
 
-    // The text filter still writes the whole document, under the name given.
+    // The text type still writes the whole document, under the name given.
+    FSaveAsText = true;
     SaveAs(FDir.FilePath(u"story.txt"_s));
     EXPECT_EQ(TScratchDir::ReadBytes(FDir.FilePath(u"story.txt"_s)), TCp932::Encode(expected).value());
     // The dialog was offered the name with the extension added.
     ASSERT_EQ(FSaveOffered.size(), 2);
     EXPECT_EQ(FSaveOffered[1], FDir.FilePath(u"story.scrb"_s));
+    EXPECT_TRUE(FAskedOverwrite.isEmpty());
     EXPECT_TRUE(FSink.Messages.isEmpty()) << FSink.Messages.join(u'\n').toStdString();
 }
 
@@ -228,59 +189,88 @@ TEST_F(LetterwrightTest, FailedSaveSaysWhyAndKeepsTheOldFile)
         const char *Name;
         QString Target;
         QString Text;
+        QString Reason;
     } const cases[] = {
-        {"a character CP932 cannot hold", existing, u"絵文字😀"_s},
-        {"a folder that does not exist", FDir.FilePath(u"missing/new.scrb"_s), u"本文"_s},
+        {"a character CP932 cannot hold", existing, u"絵文字😀"_s, u"テキストの 1 行目の文字「😀」"_s},
+        {"a folder that does not exist", FDir.FilePath(u"missing/new.scrb"_s), u"本文"_s,
+         u"保存先のフォルダがありません。"_s},
+        {"a folder of that name", FDir.FilePath(u"folder.scrb"_s), u"本文"_s, u"同じ名前のフォルダがあります。"_s},
     };
+    ASSERT_TRUE(QDir(FDir.Path()).mkdir(u"folder.scrb"_s));
+    FOverwriteAnswer = true;
     for (const TCase &c : cases) {
         FSink.Messages.clear();
         FWindow.TextForm()->SetLines({c.Text});
         SaveAs(c.Target);
         ASSERT_EQ(FSink.Messages.size(), 1) << c.Name;
         EXPECT_TRUE(FSink.Messages[0].contains(QFileInfo(c.Target).fileName())) << c.Name;
+        EXPECT_TRUE(FSink.Messages[0].contains(c.Reason)) << FSink.Messages[0].toStdString();
         EXPECT_EQ(TScratchDir::ReadBytes(existing), before) << c.Name;
+        EXPECT_TRUE(FWindow.isWindowModified()) << c.Name;
     }
     EXPECT_FALSE(QFile::exists(FDir.FilePath(u"missing/new.scrb"_s)));
 }
 
-TEST_F(LetterwrightTest, DropOpensOnlyAFirstScrbFile)
+TEST_F(LetterwrightTest, DropsOpenTheFirstFileWhenItIsADocumentOnEveryWindow)
 {
     const QString scrb = WriteDocument(u"dropped.scrb"_s, {}, {u"落とした"_s});
     const QString upper = WriteDocument(u"UPPER.SCRB"_s, {}, {u"大文字"_s});
     const QString txt = WriteDocument(u"plain.txt"_s, {}, {u"テキスト"_s});
+    const QString picture = FDir.WriteBytes(u"picture.bmp"_s, "BM");
+    // The windows, and controls that would otherwise take the file's name as text.
+    QWidget *const targets[] = {&FWindow,
+                                FWindow.TextForm(),
+                                FWindow.TextForm()->RichEdit1->viewport(),
+                                FWindow.ImageForm(),
+                                FWindow.SCXFrame1->Memo1->viewport(),
+                                FWindow.SCXFrame1->FontComboBox->lineEdit()};
     struct TCase {
         QStringList Files;
-        QString Opened; // empty: nothing opens
+        QString Opened; // empty: refused
+        QStringList Body;
     } const cases[] = {
-        {{txt, scrb}, QString()},
-        {{upper}, QString()},
-        {{scrb, txt}, scrb},
+        {{picture, scrb}, QString(), {}},
+        {{upper}, upper, {u"大文字"_s}},
+        {{txt, picture}, txt, {u"テキスト"_s}},
+        {{scrb, txt}, scrb, {u"落とした"_s}},
     };
-    for (const TCase &c : cases) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString &file : c.Files)
-            urls.append(QUrl::fromLocalFile(file));
-        data.setUrls(urls);
-        // As the shell delivers them: the drop follows an accepted drag entering the window.
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&FWindow, &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&FWindow, &drop);
-        EXPECT_EQ(FWindow.windowTitle(), c.Opened.isEmpty() ? u"Letterwright"_s : u"Letterwright - "_s + c.Opened)
-            << c.Files.join(u' ').toStdString();
+    for (QWidget *target : targets) {
+        for (const TCase &c : cases) {
+            const QString before = Caption();
+            QMimeData data;
+            QList<QUrl> urls;
+            for (const QString &file : c.Files)
+                urls.append(QUrl::fromLocalFile(file));
+            data.setUrls(urls);
+            data.setText(c.Files.join(u'\n')); // file managers add the names as text too
+            // As the shell delivers them: the drop follows a drag entering the window; a refused
+            // drag shows the refusing pointer and is never dropped.
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            const std::string what = target->objectName().toStdString() + ": " + c.Files.join(u' ').toStdString();
+            EXPECT_EQ(enter.isAccepted(), !c.Opened.isEmpty()) << what;
+            if (!enter.isAccepted()) {
+                EXPECT_EQ(Caption(), before) << what;
+                continue;
+            }
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            EXPECT_EQ(Caption(), u"Letterwright - "_s + c.Opened) << what;
+            EXPECT_EQ(FWindow.TextForm()->GetLines(), c.Body) << what;
+        }
     }
-    EXPECT_EQ(FWindow.TextForm()->GetLines(), QStringList{u"落とした"_s});
+    EXPECT_TRUE(FAskedSave.isEmpty());
 }
 
 TEST_F(LetterwrightTest, OpeningAMissingFileChangesNothing)
 {
     FWindow.TextForm()->SetLines({u"書きかけ"_s});
+    FSaveChangesAnswer = TSaveAnswer::Discard;
     Open(FDir.FilePath(u"nowhere.scrb"_s));
-    EXPECT_EQ(FSink.Messages.size(), 1);
+    ASSERT_EQ(FSink.Messages.size(), 1);
+    EXPECT_TRUE(FSink.Messages[0].contains(u"ファイルがありません。"_s)) << FSink.Messages[0].toStdString();
     EXPECT_EQ(FWindow.TextForm()->GetLines(), QStringList{u"書きかけ"_s});
-    EXPECT_EQ(FWindow.windowTitle(), u"Letterwright"_s);
+    EXPECT_EQ(Caption(), u"Letterwright"_s);
     EXPECT_EQ(FWindow.SCXFrame1->WidthEdit->value(), 632);
 }
 

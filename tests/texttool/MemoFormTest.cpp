@@ -79,6 +79,16 @@ TEST_F(MemoFormTest, InsertAtCaretIsUndoneExactly)
     EXPECT_EQ(Edit()->textCursor().position(), 3);
 }
 
+TEST_F(MemoFormTest, InsertLeavesTheCaretBetweenTheTags)
+{
+    FForm->SetLines({u"ab"_s});
+    FForm->decCB->setCurrentIndex(Bold);
+    Select(1, 1);
+    QTest::mouseClick(FForm->insBB, Qt::LeftButton);
+    TypeText(Edit(), u"太"_s);
+    EXPECT_EQ(Text(), u"a<b>太</b>b"_s);
+}
+
 TEST_F(MemoFormTest, EntriesWithMissingOrSplitFields)
 {
     // Insert works at the caret, wrap on the selection "abc".

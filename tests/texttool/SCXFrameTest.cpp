@@ -78,7 +78,7 @@ TEST(SCXFrame, ColourButtonsTakeTheChosenColourAndIgnoreCancel)
     EXPECT_EQ(frame.GetSettings().FontColor, 0x563412);
 }
 
-TEST(SCXFrame, OnlyAListedFaceChangesTheSample)
+TEST(SCXFrame, TheFaceIsTheListedOrTypedName)
 {
     TSCXFrame frame;
     EXPECT_EQ(frame.GetSettings().FontFace, u"ＭＳ Ｐゴシック"_s);
@@ -89,9 +89,10 @@ TEST(SCXFrame, OnlyAListedFaceChangesTheSample)
     frame.FontComboBox->setCurrentIndex(index);
     EXPECT_EQ(frame.GetSettings().FontFace, u"ＭＳ ゴシック"_s);
 
+    // A typed name is the face, as shown (blanks at the ends would not be read back).
     frame.FontComboBox->lineEdit()->selectAll();
-    QTest::keyClicks(frame.FontComboBox->lineEdit(), u"#no such face"_s);
-    EXPECT_EQ(frame.GetSettings().FontFace, u"ＭＳ ゴシック"_s);
+    QTest::keyClicks(frame.FontComboBox->lineEdit(), u" #no such face "_s);
+    EXPECT_EQ(frame.GetSettings().FontFace, u"#no such face"_s);
 }
 
 } // namespace

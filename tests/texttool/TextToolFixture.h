@@ -2,7 +2,7 @@
 // Shared by the window tests: a scratch folder with CP932 files, and small readers of what the
 // windows show.
 
-#include "platform/Cp932.h"
+#include "textfile/Cp932.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,13 @@ public:
 private:
     QTemporaryDir FDir;
 };
+
+// Types text as key presses that carry it (QTest's own typing knows Latin-1 keys only).
+inline void TypeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
 
 // Colour bytes of a pixel as 0xRRGGBB.
 inline unsigned Rgb(const QImage &image, int x, int y)

@@ -1,0 +1,35 @@
+#pragma once
+// The part rename dialog. It refuses the background section's reserved name, an empty name and a
+// name another part already has, showing why in its own label and staying open; the owner reads
+// the name after the dialog closed with OK.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ITextParent;
+
+class TMessageEntryDlg : public QDialog {
+public:
+    explicit TMessageEntryDlg(QWidget *parent = nullptr);
+
+    // Shows `name` for editing and remembers it as the part's current name.
+    void SetPartName(const QString &name);
+    // The edit's text as it stands, blanks included.
+    QString GetPartName() const;
+    // Asked whether a new name is taken. Without one, OK does nothing.
+    void SetTextParent(ITextParent *parent);
+
+    void OKBtnClick();
+    void CancelBtnClick();
+
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QPushButton *OKBtn;
+    QPushButton *CancelBtn;
+
+private:
+    QString FOldName;
+    ITextParent *FParent = nullptr;
+};

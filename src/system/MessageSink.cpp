@@ -1,0 +1,32 @@
+#include "system/MessageSink.h"
+
+#include <cstdio>
+
+namespace {
+
+class TStderrSink final : public IMessageSink {
+public:
+    void ShowMessage(const QString &text, const QString &caption) override
+    {
+        if (caption.isEmpty())
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        else
+            std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    }
+    void Beep() override {}
+};
+
+TStderrSink gStderrSink;
+IMessageSink *gSink = nullptr;
+
+} // namespace
+
+IMessageSink *MessageSink()
+{
+    return gSink ? gSink : &gStderrSink;
+}
+
+void SetMessageSink(IMessageSink *sink)
+{
+    gSink = sink;
+}

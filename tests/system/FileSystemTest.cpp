@@ -1,0 +1,151 @@
+#include "system/FileSystem.h"
+#include "support/Utf8.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+void Put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray Get(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        FRoot = FDir.path();
+        Put(FRoot + U("/data/table/card.bmp"), "card");
+        Put(FRoot + U("/Scenario/Summary.wsm"), "old");
+    }
+
+    QTemporaryDir FDir;
+    QString FRoot;
+};
+
+} // namespace
+
+TEST_F(FileSystemTest, ResolvesLogicalPathsWithoutRegardToCase)
+{
+    struct Case {
+        const char *logical; // appended to the root
+        const char *native;  // expected, relative to the root
+    };
+    const Case cases[] = {
+        {"/data/table/card.bmp", "/data/table/card.bmp"},
+        {"\\Data\\Table\\Card.BMP", "/data/table/card.bmp"},
+        {"\\\\DATA//table\\\\card.bmp", "/data/table/card.bmp"},
+        {"\\data\\table\\", "/data/table"},
+        {"\\DATA\\table\\..\\TABLE\\card.bmp", "/data/table/../table/card.bmp"},
+        {"\\data\\TABLE\\none.bmp", "/data/table/none.bmp"},
+        {"\\Data\\New\\Deeper\\x.bmp", "/data/New/Deeper/x.bmp"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TFileSystem::NativePath(FRoot + U(c.logical)), FRoot + U(c.native)) << c.logical;
+
+    EXPECT_TRUE(TFileSystem::FileExists(FRoot + U("\\DATA\\TABLE\\CARD.bmp")));
+    EXPECT_FALSE(TFileSystem::FileExists(FRoot + U("\\DATA\\TABLE")));
+    EXPECT_TRUE(TFileSystem::DirectoryExists(FRoot + U("\\DATA\\TABLE")));
+    EXPECT_FALSE(TFileSystem::DirectoryExists(FRoot + U("\\data\\table\\card.bmp")));
+    EXPECT_FALSE(TFileSystem::FileExists(FRoot + U("\\data\\table\\none.bmp")));
+    EXPECT_EQ(TFileSystem::ReadFile(FRoot + U("\\Data\\Table\\Card.BMP")).value_or("<none>"), QByteArray("card"));
+}
+
+TEST_F(FileSystemTest, ExactNameWinsAndAmbiguityResolvesInSortedOrder)
+{
+    Put(FRoot + U("/Mix.txt"), "Mix");
+    Put(FRoot + U("/mix.txt"), "mix");
+    Put(FRoot + U("/MIX.TXT"), "MIX");
+    EXPECT_EQ(TFileSystem::ReadFile(FRoot + U("/mix.txt")).value_or(""), QByteArray("mix"));
+    EXPECT_EQ(TFileSystem::ReadFile(FRoot + U("/Mix.txt")).value_or(""), QByteArray("Mix"));
+    // Code-point order puts upper case first.
+    EXPECT_EQ(TFileSystem::ReadFile(FRoot + U("/mIx.Txt")).value_or(""), QByteArray("MIX"));
+    EXPECT_EQ(TFileSystem::ListDir(FRoot),
+              QStringList({U("MIX.TXT"), U("Mix.txt"), U("Scenario"), U("data"), U("mix.txt")}));
+}
+
+TEST_F(FileSystemTest, DriveLettersNameNothingAndRelativePathsFollowTheCurrentFolder)
+{
+    // A folder literally called "C:" must not make "C:\x" exist.
+    Put(FRoot + U("/C:/x"), "decoy");
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FRoot));
+    QString error;
+    EXPECT_TRUE(TFileSystem::NativePath(U("C:\\x")).isEmpty());
+    EXPECT_FALSE(TFileSystem::FileExists(U("C:\\x")));
+    EXPECT_FALSE(TFileSystem::ReadFile(U("c:/x"), &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(TFileSystem::WriteFileAtomic(U("C:\\y"), "z", &error));
+    EXPECT_TRUE(TFileSystem::FileExists(U("DATA\\table\\Card.bmp")));
+    EXPECT_EQ(TFileSystem::NativePath(U("Data\\Table\\card.bmp")), U("data/table/card.bmp"));
+    QDir::setCurrent(saved);
+}
+
+TEST_F(FileSystemTest, WritesAtomicallyOverTheFileFoundWithoutRegardToCase)
+{
+    QString error;
+    ASSERT_TRUE(TFileSystem::WriteFileAtomic(FRoot + U("\\SCENARIO\\summary.WSM"), "new", &error))
+        << error.toStdString();
+    EXPECT_EQ(Get(FRoot + U("/Scenario/Summary.wsm")), QByteArray("new"));
+
+    ASSERT_TRUE(TFileSystem::WriteFileAtomic(FRoot + U("\\scenario\\Made.lyr1"), QByteArray("a\0b", 3), &error));
+    EXPECT_EQ(TFileSystem::ReadFile(FRoot + U("/Scenario/made.LYR1")).value_or(""), QByteArray("a\0b", 3));
+    EXPECT_EQ(TFileSystem::ListDir(FRoot + U("/scenario")), QStringList({U("Made.lyr1"), U("Summary.wsm")}));
+}
+
+TEST_F(FileSystemTest, FailuresReportAndLeaveNothingBehind)
+{
+    QString error;
+    EXPECT_FALSE(TFileSystem::WriteFileAtomic(FRoot + U("\\missing\\out.lyr1"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(TFileSystem::ListDir(FRoot), QStringList({U("Scenario"), U("data")}));
+
+    error.clear();
+    EXPECT_FALSE(TFileSystem::WriteFileAtomic(FRoot + U("\\data"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(TFileSystem::DirectoryExists(FRoot + U("\\data")));
+
+    struct Case {
+        const char *logical;
+        qint64 limit;
+    };
+    for (const Case &c : {Case{"\\nothing.bmp", TFileSystem::DefaultReadLimit},
+                          Case{"\\data", TFileSystem::DefaultReadLimit}, Case{"\\data\\table\\card.bmp", 3}}) {
+        error.clear();
+        EXPECT_FALSE(TFileSystem::ReadFile(FRoot + U(c.logical), &error, c.limit).has_value()) << c.logical;
+        EXPECT_FALSE(error.isEmpty()) << c.logical;
+    }
+    EXPECT_TRUE(TFileSystem::ReadFile(FRoot + U("\\data\\table\\card.bmp"), &error, 4).has_value());
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(FileSystemTest, APipeIsNeitherReadNorTakenForAMissingFile)
+{
+    // Opening a pipe for reading would block until a writer came.
+    const QString pipe = FRoot + U("/data/pipe.ini");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString error;
+    EXPECT_TRUE(TFileSystem::Exists(FRoot + U("\\DATA\\Pipe.ini")));
+    EXPECT_FALSE(TFileSystem::FileExists(pipe));
+    EXPECT_FALSE(TFileSystem::ReadFile(pipe, &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+}
+#endif
