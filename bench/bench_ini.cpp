@@ -1,5 +1,6 @@
 // INI documents at the sizes the editor meets: a settings file of a few thousand lines, loaded and
 // then rewritten key by key the way a save does, and reordered.
+#include "textfile/Cp932.h"
 #include "textfile/IniDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -54,5 +55,17 @@ void BM_SaveAllParts(benchmark::State &state)
     state.counters["writes"] = benchmark::Counter(double(state.iterations()) * parts * 5, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SaveAllParts)->Arg(200);
+
+// Decoding 1 MB of CP932: valid double-byte text, and bytes that are no CP932 at all (0xFF), which
+// must decode at about the same speed.
+void BM_DecodeCp932(benchmark::State &state)
+{
+    const bool invalid = state.range(0) != 0;
+    const QByteArray text = invalid ? QByteArray(1 << 20, '\xFF') : QByteArray("\x83\x5C\x95\x5C").repeated(1 << 18);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TCp932::Decode(text));
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_DecodeCp932)->ArgName("invalid")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

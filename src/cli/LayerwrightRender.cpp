@@ -1,11 +1,13 @@
 // layerwright-render: loads any file the composer can show and writes the picture.
 //
-// Exit status: 0 a picture was written; 1 the file could not be loaded (nothing written); 2 bad
-// arguments or an output that cannot be written.
+// Exit status: 0 a picture was written; 1 the file could not be loaded or draws an empty picture
+// (nothing written); 2 bad arguments or an output that cannot be written (or that exists and is
+// not a regular file). Memory running out fails the file (1) or the output (2), never the program.
 
 #include "cli/RenderOutput.h"
 #include "engine/EDDirector.h"
 #include "engine/ImageDirector.h"
+#include "pixels/PixelMemory.h"
 #include "system/LogicalPath.h"
 
 #include <QCommandLineParser>
@@ -14,6 +16,7 @@
 #include <QGuiApplication>
 
 #include <memory>
+#include <new>
 
 int main(int argc, char **argv)
 {
@@ -25,7 +28,8 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         QStringLiteral("Renders a composition (.lyr1), picture (.bmp, .jpg, .jpeg), text document (.scrb, .txt)\n"
                        "or capture document (.shot) into a picture file (.bmp: 32-bit Windows bitmap, or .png).\n"
-                       "Exit status: 0 written; 1 the input could not be loaded; 2 bad arguments or output error."));
+                       "Exit status: 0 written; 1 the input could not be loaded or draws an empty picture;\n"
+                       "2 bad arguments or output error."));
     parser.addHelpOption();
     const QCommandLineOption engineDir(QStringLiteral("engine-dir"),
                                        QStringLiteral("Engine folder holding data\\table, data\\wave and Scheme "
@@ -56,12 +60,33 @@ int main(int argc, char **argv)
     director->SetBaseDir(parser.isSet(baseDir) ? QFileInfo(parser.value(baseDir)).absoluteFilePath()
                                                : TLogicalPath::ExtractFileDir(input));
 
+    const QString shownInput = QDir::toNativeSeparators(input);
+    const QFileInfo inputInfo(input);
+    if (inputInfo.exists() && !inputInfo.isFile()) {
+        PrintFailure(
+            QStringLiteral("%1: not loaded (%2, not a file)")
+                .arg(shownInput, inputInfo.isDir() ? QStringLiteral("a folder") : QStringLiteral("a device or pipe")));
+        return ExitNotLoaded;
+    }
     TBitmap picture;
     QString reason;
-    if (!director->LoadFile(input, picture, depthValue, &reason)) {
-        PrintFailure(QStringLiteral("%1: not loaded%2")
-                         .arg(QDir::toNativeSeparators(input),
-                              reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QStringLiteral(")")));
+    bool loaded = false;
+    try {
+        loaded = director->LoadFile(input, picture, depthValue, &reason);
+    } catch (const std::bad_alloc &failure) {
+        reason = QString::fromLatin1(AllocationFailureText(failure));
+    }
+    if (!loaded) {
+        PrintFailure(
+            QStringLiteral("%1: not loaded%2")
+                .arg(shownInput, reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QStringLiteral(")")));
+        return ExitNotLoaded;
+    }
+    if (picture.Empty()) {
+        PrintFailure(QStringLiteral("%1: the file draws an empty picture (%2 x %3 pixels)")
+                         .arg(shownInput)
+                         .arg(picture.Width())
+                         .arg(picture.Height()));
         return ExitNotLoaded;
     }
     QString error;

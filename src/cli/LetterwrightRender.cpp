@@ -1,18 +1,23 @@
 // letterwright-render: renders a tagged-text document the way the text tool opens it (its own
 // reader defaults: black text, settings read with INI rules) and writes the picture.
 //
-// Exit status: 0 a picture was written; 1 the document could not be read or draws an empty
-// picture (nothing written); 2 bad arguments or an output that cannot be written.
+// Exit status: 0 a picture was written; 1 the document could not be read or drawn, or draws an
+// empty picture (nothing written); 2 bad arguments or an output that cannot be written (or that
+// exists and is not a regular file). Memory running out fails the document (1) or the output (2).
 
 #include "cli/RenderOutput.h"
 #include "effects/TextFont.h"
+#include "pixels/PixelMemory.h"
 #include "system/FileSystem.h"
 #include "text/ADTextImage.h"
+#include "text/TextImage.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+
+#include <new>
 
 int main(int argc, char **argv)
 {
@@ -31,16 +36,28 @@ int main(int argc, char **argv)
     QString input, output;
     if (const int status = ParseInputOutput(parser, input, output); status >= 0)
         return status;
+    const QString shownInput = QDir::toNativeSeparators(input);
     QString reason;
-    if (!TFileSystem::ReadFile(input, &reason)) {
-        PrintFailure(QStringLiteral("%1: not loaded (%2)").arg(QDir::toNativeSeparators(input), reason));
+    if (!TFileSystem::ReadFile(input, &reason, TTextImage::MaxTextFileBytes)) {
+        PrintFailure(QStringLiteral("%1: not loaded (%2)").arg(shownInput, reason));
         return ExitNotLoaded;
     }
 
     TADTextImage document;
-    document.LoadFromFile(input);
+    try {
+        if (!document.LoadFromFile(input))
+            reason = QStringLiteral("the file cannot be read");
+        else
+            reason = document.RenderError;
+    } catch (const std::bad_alloc &failure) {
+        reason = QString::fromLatin1(AllocationFailureText(failure));
+    }
+    if (!reason.isEmpty()) {
+        PrintFailure(QStringLiteral("%1: not drawn (%2)").arg(shownInput, reason));
+        return ExitNotLoaded;
+    }
     if (!document.Bitmap || document.Bitmap->Empty()) {
-        PrintFailure(QStringLiteral("%1: the document draws an empty picture").arg(QDir::toNativeSeparators(input)));
+        PrintFailure(QStringLiteral("%1: the document draws an empty picture").arg(shownInput));
         return ExitNotLoaded;
     }
     QString error;

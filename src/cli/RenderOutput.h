@@ -17,6 +17,13 @@ void PrepareHeadless();
 // True when the extension of `path` is one the renderers can write.
 bool IsSupportedOutput(const QString &path);
 
+// False, with `error` set, for an output that exists and is neither a regular file nor a symbolic
+// link to one (a device, a FIFO, a folder): it is refused rather than replaced.
+bool CheckOutputFile(const QString &path, QString *error);
+
+// Writes the picture (atomically; a symbolic link to a regular file has its target replaced and
+// stays a link). False, with the reason in `error` (the system's own words for a write error), for
+// an empty picture, a refused output (see CheckOutputFile), memory running out, or a failed write.
 bool WriteRenderedPicture(const TBitmap &picture, const QString &path, QString *error);
 
 // One line on stderr, prefixed with the program's name.

@@ -1,6 +1,7 @@
 #include "effects/TextFont.h"
 
 #include "effects/ResolvedFont.h"
+#include "effects/TextAdvance.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -109,7 +110,6 @@ QPoint DrawSmoothText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStr
     // A height of 0 draws as 12 everywhere; doubling 0 itself would draw at half that size.
     doubled.Height = DoubledFontHeight(font.Height == 0 ? 12 : font.Height);
     const TResolvedFont big = ResolveFont(doubled);
-    const QString string = text.toString();
     const std::int64_t textWidth = TextAdvance(big, text);
 
     std::int64_t halfWidth = textWidth / 2;
@@ -130,6 +130,13 @@ QPoint DrawSmoothText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStr
     const int bandRows = static_cast<int>(
         std::clamp<std::int64_t>(kScratchPixels / (2 * std::int64_t{scratchWidth}), 1, halfHeight - firstRow));
 
+    // Of a long text, only the pieces that reach the columns drawn (glyphs overhang their advance by
+    // less than a cell).
+    const std::int64_t overhang = std::max(big.CellHeight, 0);
+    const TVisibleText visible =
+        VisibleText(big, text, 2 * firstColumn - overhang, 2 * (firstColumn + columns) + overhang);
+    const QString string = visible.Text.toString();
+
     TScratch &scratch = Scratch();
     const std::lock_guard guard(scratch.Lock);
     if (!Reserve(scratch, scratchWidth, 2 * bandRows))
@@ -145,7 +152,7 @@ QPoint DrawSmoothText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStr
         painter.fillRect(band, Qt::white);
         // The full-size rendering has the text's cell at (0, 0), and target row j reads its rows
         // 1 + 2j and 2 + 2j; shift it so that this band's first pair lands on scratch rows 0 and 1.
-        const int left = static_cast<int>(2 * firstColumn);
+        const int left = static_cast<int>(2 * firstColumn - visible.Offset);
         const int top = static_cast<int>(1 + 2 * row);
         painter.drawText(QPoint(-left, big.Ascent - top), string);
         BlendBand(scratch.Image, bitmap, static_cast<int>(x + firstColumn), static_cast<int>(y + row), columns, rows,

@@ -1,6 +1,7 @@
 #include "effects/TextFont.h"
 
 #include "effects/ResolvedFont.h"
+#include "effects/TextAdvance.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -98,14 +99,15 @@ QString ResolveFamily(const QString &name)
 }
 
 // The advance of the raw font's glyphs one after another, summed in the 26.6 fixed point Qt's
-// layout uses and rounded as it rounds.
-int RawAdvance(const QRawFont &raw, const QString &text)
+// layout uses and rounded as it rounds; the sum is kept in 64 bits, so a line of millions of
+// characters measures its full width.
+std::int64_t RawAdvance(const QRawFont &raw, const QString &text)
 {
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(raw.glyphIndexesForString(text));
     std::int64_t sum = 0;
     for (const QPointF &advance : advances)
         sum += std::llround(advance.x() * 64);
-    return static_cast<int>(std::clamp<std::int64_t>((sum + 32) >> 6, 0, std::numeric_limits<int>::max()));
+    return std::max<std::int64_t>(0, (sum + 32) >> 6);
 }
 
 TFace MakeFace(const TTextFont &font)
@@ -284,15 +286,20 @@ TResolvedFont ResolveFont(const TTextFont &font)
     return cache.Fonts.emplace(key, resolved).first->second;
 }
 
-int TextAdvance(const TResolvedFont &font, QStringView text)
+std::int64_t TextAdvance(const TResolvedFont &font, QStringView text)
 {
     if (text.isEmpty())
         return 0;
-    if (!RawFontLaysOut(font, text)) {
-        const QFontMetrics metrics(DrawingFont(font), MetricsDevice());
-        return std::max(0, metrics.horizontalAdvance(text.toString()));
-    }
+    if (!RawFontLaysOut(font, text))
+        return TextAdvance(QFontMetrics(DrawingFont(font), MetricsDevice()), text);
     return RawAdvance(font.Raw, text.toString());
+}
+
+TVisibleText VisibleText(const TResolvedFont &font, QStringView text, std::int64_t from, std::int64_t to)
+{
+    if (text.size() <= kTextPiece)
+        return {text, 0};
+    return VisibleText(QFontMetrics(DrawingFont(font), MetricsDevice()), text, from, to);
 }
 
 QFont DrawingFont(const TResolvedFont &font)
@@ -310,7 +317,7 @@ QFont MakeQFont(const TTextFont &font)
 QSize TextExtent(const TTextFont &font, QStringView text)
 {
     const TResolvedFont resolved = ResolveFont(font);
-    return QSize(TextAdvance(resolved, text), resolved.CellHeight);
+    return QSize(Saturate(TextAdvance(resolved, text)), resolved.CellHeight);
 }
 
 std::int32_t DoubledFontHeight(std::int32_t height)
@@ -326,7 +333,6 @@ QPoint DrawPlainText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStri
     if (text.isEmpty())
         return QPoint(x, y);
     const TResolvedFont resolved = ResolveFont(font);
-    const QString string = text.toString();
     const std::int64_t advance = TextAdvance(resolved, text);
     // Overhangs (italics, accents) reach at most about a cell beyond the advance box.
     const std::int64_t margin = resolved.CellHeight;
@@ -334,12 +340,15 @@ QPoint DrawPlainText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStri
                          x - margin < bitmap.Width() && y - margin < bitmap.Height();
     QImage image = bitmap.AsImage();
     if (reaches && !image.isNull()) {
+        // Of a long text, only the pieces that reach the picture.
+        const TVisibleText visible =
+            VisibleText(resolved, text, -std::int64_t{x} - margin, bitmap.Width() - std::int64_t{x} + margin);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(DrawingFont(resolved));
         const auto color = static_cast<std::uint32_t>(font.Color);
         painter.setPen(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-        painter.drawText(QPoint(x, y + resolved.Ascent), string);
+        painter.drawText(QPoint(Saturate(x + visible.Offset), y + resolved.Ascent), visible.Text.toString());
     }
     return QPoint(Saturate(x + advance), y);
 }

@@ -478,7 +478,7 @@ std::shared_ptr<const TIniDocument> TEDDirector::ReadSettingsDocument(const QStr
     return std::make_shared<const TIniDocument>(TIniDocument::FromBytes(*bytes));
 }
 
-bool TEDDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
+bool TEDDirector::LoadJpeg(const QString &path, TBitmap &bitmap, QString *error)
 {
-    return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::IntegerFast);
+    return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::IntegerFast, error);
 }

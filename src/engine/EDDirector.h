@@ -73,7 +73,7 @@ public:
     // nullptr with `error` set when it is missing, unreadable or too large.
     static std::shared_ptr<const TIniDocument> ReadSettingsDocument(const QString &path, QString *error = nullptr);
 
-    bool LoadJpeg(const QString &path, TBitmap &bitmap) override;
+    bool LoadJpeg(const QString &path, TBitmap &bitmap, QString *error = nullptr) override;
 
     // "$" and six upper-case hexadecimal digits of 0xRRGGBB.
     static QString ColorText(TColorRef color);

@@ -5,10 +5,12 @@
 #include "pixels/BmpCodec.h"
 #include "pixels/JpegCodec.h"
 #include "pixels/PictureFile.h"
+#include "pixels/PixelMemory.h"
 #include "system/AnimationHost.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "system/SoundPlayer.h"
+#include "text/TagText.h"
 #include "text/TextImage.h"
 #include "textfile/IniDocument.h"
 #include "textfile/LatinText.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -44,7 +47,20 @@ TImageDirector::~TImageDirector()
 
 bool TImageDirector::LoadFile(const QString &path, TBitmap &bitmap, int depth, QString *error)
 {
-    return LoadInto(path, bitmap, depth, error) == TLoad::Loaded;
+    // Memory running out is the failure of this file, not the end of the program.
+    try {
+        FFailure.clear();
+        QString reason;
+        if (LoadInto(path, bitmap, depth, &reason) == TLoad::Loaded)
+            return true;
+        if (error)
+            *error = reason.isEmpty() ? FFailure : reason;
+        return false;
+    } catch (const std::bad_alloc &e) {
+        if (error)
+            *error = QString::fromLatin1(AllocationFailureText(e));
+        return false;
+    }
 }
 
 bool TImageDirector::LoadFileFrom(const QString &baseDir, const QString &path, TBitmap &bitmap, int depth,
@@ -80,14 +96,14 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
             // The header first: the work is counted before anything is decoded.
             if (!Budget(DeclaredJpegPixels(path)))
                 return TooMuchWork(error);
-            result = LoadJpeg(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded;
+            result = LoadJpeg(path, bitmap, error) ? TLoad::Loaded : TLoad::NotLoaded;
         }
         if (result == TLoad::Loaded)
             FFiles.Decoded(path, bitmap);
         return result;
     }
     if (ext == u".txt" || ext == u".scrb")
-        return LoadText(path, bitmap) ? TLoad::Loaded : TLoad::NotLoaded;
+        return LoadText(path, bitmap, error) ? TLoad::Loaded : TLoad::NotLoaded;
     if (ext == u".lyr1") {
         if (FRenderings >= RenderingLimit || FPixelWork >= PixelWorkLimit || FReadBytes >= ReadLimit)
             return TooMuchWork(error);
@@ -194,30 +210,46 @@ std::int64_t TImageDirector::DeclaredJpegPixels(const QString &path)
     return 0; // unreadable: the decoder says why
 }
 
-bool TImageDirector::LoadJpeg(const QString &path, TBitmap &bitmap)
+bool TImageDirector::LoadJpeg(const QString &path, TBitmap &bitmap, QString *error)
 {
-    return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::Float);
+    return TJpegCodec::Load(TFileSystem::NativePath(path), bitmap, TJpegDct::Float, error);
 }
 
-bool TImageDirector::LoadText(const QString &path, TBitmap &bitmap)
+bool TImageDirector::LoadText(const QString &path, TBitmap &bitmap, QString *error)
 {
     const TCallScope scope(*this);
-    const std::optional<QByteArray> bytes = ReadDocument(path, TTextImage::MaxTextFileBytes, nullptr);
+    const std::optional<QByteArray> bytes = ReadDocument(path, TTextImage::MaxTextFileBytes, error);
+    bool drawn = false;
     if (!bytes) {
         // Unless the read limit refused it, the text reader reports why the file cannot be read.
-        if (ReadLimit - FReadBytes >= TTextImage::MaxTextFileBytes)
-            return TTextImage::RenderFile(path, bitmap) && bitmap.PixelCount() != 0;
-        return false;
+        if (ReadLimit - FReadBytes < TTextImage::MaxTextFileBytes) {
+            TooMuchWork(error);
+            return false;
+        }
+        drawn = TTextImage::RenderFile(path, bitmap, error);
+    } else {
+        bool admitted = true;
+        drawn = TTextImage::Render(
+            *bytes, bitmap, [this, &admitted](std::int64_t pixels) { return admitted = Budget(pixels); }, error);
+        if (!admitted) {
+            TooMuchWork(error);
+            return false;
+        }
     }
-    return TTextImage::Render(*bytes, bitmap, [this](std::int64_t pixels) { return Budget(pixels); }) &&
-           bitmap.PixelCount() != 0;
+    if (!drawn)
+        return false;
+    if (bitmap.PixelCount() != 0)
+        return true;
+    if (error)
+        *error = QStringLiteral("the document draws an empty picture");
+    return false;
 }
 
 bool TImageDirector::RenderComposition(const QString &path, TBitmap &bitmap, int depth)
 {
     const TCallScope scope(*this);
     DirInf.SettingsPath = path;
-    const std::optional<QByteArray> bytes = ReadDocument(path, MaxSettingsFileBytes, nullptr);
+    const std::optional<QByteArray> bytes = ReadDocument(path, MaxSettingsFileBytes, &FFailure);
     if (!bytes)
         return false;
     const TIniDocument doc = TIniDocument::FromBytes(*bytes);

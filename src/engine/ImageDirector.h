@@ -74,15 +74,16 @@ public:
     // The four replaceable operations, in the order the editor's subclass knows them.
     // Takes a picture of the live scene as a capture document describes it.
     virtual bool LoadCapture(const QString &path, TBitmap &bitmap, int depth);
-    // Decodes a JPEG file (the renderer's floating-point inverse DCT).
-    virtual bool LoadJpeg(const QString &path, TBitmap &bitmap);
+    // Decodes a JPEG file (the renderer's floating-point inverse DCT); `error` gets the decoder's
+    // reason for a failure.
+    virtual bool LoadJpeg(const QString &path, TBitmap &bitmap, QString *error = nullptr);
     // Plays an animation step on the host; returns at once without one.
     virtual void Animate(const TBitmap &picture, const TAnimeStep &step);
     // Draws one frame on the host.
     virtual void PaintFrame(const TBitmap &picture, const TAnimeStep &step);
 
     // Draws a tagged-text or plain-text document.
-    bool LoadText(const QString &path, TBitmap &bitmap);
+    bool LoadText(const QString &path, TBitmap &bitmap, QString *error = nullptr);
 
     // Waits `wait` milliseconds, or for a click; false when the user stops playback.
     bool Pause(std::int32_t wait, bool untilClick, const QString &cursorName);
@@ -111,6 +112,9 @@ protected:
     enum class TLoad { Loaded, NotLoaded, Damaged };
     TLoad LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error);
     TLoad LoadBmp(const QString &path, TBitmap &bitmap, QString *error);
+    // Why the last rendering or capture of the call failed, where no caller could be told (set by
+    // the background and the capture; LoadFile passes it on).
+    QString FFailure;
     static TLoad TooMuchWork(QString *error);
     // The pixels a JPEG file's header declares; 0 when it cannot be read.
     static std::int64_t DeclaredJpegPixels(const QString &path);
@@ -118,7 +122,7 @@ protected:
     // they would pass it.
     bool Budget(std::int64_t pixels);
     // Reads a document of the current call, counting its bytes against the read limit; nullopt
-    // when it is missing, larger than `maxBytes` or would pass the limit.
+    // (with `error` set) when it is missing, larger than `maxBytes` or would pass the limit.
     std::optional<QByteArray> ReadDocument(const QString &path, qint64 maxBytes, QString *error);
 
     std::unique_ptr<TCacheBox> Cache;

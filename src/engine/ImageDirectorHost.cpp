@@ -292,8 +292,10 @@ bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth
     bitmap.SetSize(area.width(), area.height());
 
     TBitmap *surface = FHost ? FHost->Surface() : nullptr;
-    if (!surface)
+    if (!surface) {
+        FFailure = QStringLiteral("a capture needs the live scene, and there is none here");
         return false;
+    }
     bool result = true;
     switch (copyMode) {
     case 1: {

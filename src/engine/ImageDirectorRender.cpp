@@ -179,7 +179,14 @@ bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path
 
     const int width = init.Int(Key::BackWidth, 632);
     const int height = init.Int(Key::BackHeight, 420);
-    if (!IsUsableSize(width, height) || !Budget(std::int64_t(width) * height))
+    if (!IsUsableSize(width, height)) {
+        FFailure = QStringLiteral("the background size %1 x %2 cannot be made (each side 0 to %3)")
+                       .arg(width)
+                       .arg(height)
+                       .arg(TBitmap::kMaxSide);
+        return false;
+    }
+    if (!Budget(std::int64_t(width) * height))
         return false;
     bitmap.SetSize(width, height);
     FillColor(bitmap, init.Color(Key::BackColor));

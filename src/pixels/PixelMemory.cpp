@@ -1,6 +1,8 @@
 #include "pixels/PixelMemory.h"
 
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #ifdef __linux__
@@ -21,17 +23,35 @@ std::uintptr_t RoundUp(std::uintptr_t value, std::size_t step)
 
 } // namespace
 
+TPixelAllocationError::TPixelAllocationError(std::int64_t pixels)
+{
+    std::snprintf(FMessage, sizeof FMessage, "not enough memory for a picture of %lld pixels (%lld MiB)",
+                  static_cast<long long>(pixels),
+                  static_cast<long long>(pixels / 262144 + (pixels % 262144 != 0 ? 1 : 0)));
+}
+
+const char *AllocationFailureText(const std::bad_alloc &failure)
+{
+    if (dynamic_cast<const TPixelAllocationError *>(&failure))
+        return failure.what();
+    return "not enough memory";
+}
+
 std::uint32_t *AllocatePixels(std::int64_t pixels)
 {
     if (pixels <= 0)
         return nullptr;
+    if (static_cast<std::uint64_t>(pixels) > (std::numeric_limits<std::size_t>::max() - kHugePage * 2) / 4)
+        throw TPixelAllocationError(pixels);
     const std::size_t bytes = static_cast<std::size_t>(pixels) * 4;
     const bool huge = bytes >= kHugeFrom;
     const std::size_t align = huge ? kHugePage : kSmallAlign;
     const std::size_t span = huge ? RoundUp(bytes, kHugePage) : bytes;
     // One plain block with room to align inside it; the block's own address is kept just before
     // the aligned start, so freeing needs nothing but the pixel pointer.
-    char *block = static_cast<char *>(::operator new(span + align + sizeof(void *)));
+    char *block = static_cast<char *>(::operator new(span + align + sizeof(void *), std::nothrow));
+    if (!block)
+        throw TPixelAllocationError(pixels);
     const std::uintptr_t start = RoundUp(reinterpret_cast<std::uintptr_t>(block) + sizeof(void *), align);
     char *bits = block + (start - reinterpret_cast<std::uintptr_t>(block));
     std::memcpy(bits - sizeof(void *), &block, sizeof(void *));

@@ -5,8 +5,26 @@
 // pages cut the number of faults 512-fold. Contents are uninitialised.
 
 #include <cstdint>
+#include <new>
 
-// A buffer of pixels 32-bit pixels; nullptr for 0 or fewer. Throws std::bad_alloc like new.
+// The failure of a pixel buffer: a std::bad_alloc (so whoever catches that catches this) whose
+// what() says how large a picture could not be had, for the message that reports it.
+class TPixelAllocationError : public std::bad_alloc {
+public:
+    explicit TPixelAllocationError(std::int64_t pixels);
+    const char *what() const noexcept override { return FMessage; }
+
+private:
+    char FMessage[96];
+};
+
+// What a failed allocation tells a person: the picture's size for a pixel buffer, else that memory
+// ran out.
+const char *AllocationFailureText(const std::bad_alloc &failure);
+
+// A buffer of pixels 32-bit pixels; nullptr for 0 or fewer. Throws TPixelAllocationError when
+// memory runs out. Every module that makes pictures from outside data (the codecs, the renderer's
+// entry, the output writers) catches std::bad_alloc and reports it as a failure of that file.
 std::uint32_t *AllocatePixels(std::int64_t pixels);
 
 // Frees a buffer from AllocatePixels (nullptr is allowed).

@@ -18,9 +18,12 @@ bool HasDriveLetter(const QString &path)
 }
 
 // Separators become "/" (Qt's own, valid on every platform) and runs of them collapse to one; a
-// trailing separator goes, except on a root.
+// trailing separator goes, except on a root. A path holding a NUL names nothing on any system: it
+// gives an empty path, before Qt would warn about it at every look-up.
 QString NormalizeSeparators(const QString &logical)
 {
+    if (logical.contains(QChar(u'\0')))
+        return QString();
     QString out;
     out.reserve(logical.size());
     for (qsizetype i = 0; i < logical.size(); ++i) {

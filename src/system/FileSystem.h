@@ -19,7 +19,7 @@ public:
     // The native path of an existing file or folder, or, for a path that does not exist, the best
     // mapping: existing leading folders resolved without regard to case, the missing tail kept as
     // written. Relative paths stay relative to the current directory. Empty when the path cannot
-    // name anything here (empty, or a drive letter on a system without drives).
+    // name anything here (empty, holding a NUL, or a drive letter on a system without drives).
     static QString NativePath(const QString &logical);
 
     // True when anything exists there: file, folder, device or pipe.

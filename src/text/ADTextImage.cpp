@@ -35,15 +35,6 @@ const QString FontFace = QStringLiteral("fontface");
 const QString FontColor = QStringLiteral("fontcolor");
 } // namespace Key
 
-QStringList DecodeLines(const TTextLines &lines)
-{
-    QStringList texts;
-    texts.reserve(lines.size());
-    for (const TTextLine &line : lines)
-        texts.append(TCp932::Decode(line.Bytes));
-    return texts;
-}
-
 qsizetype FindMarker(const QStringList &lines, QStringView marker, qsizetype from)
 {
     for (qsizetype i = from; i < lines.size(); ++i) {
@@ -68,17 +59,53 @@ TBodyRange FindBody(const QStringList &lines)
     return {first, end < 0 ? lines.size() : end};
 }
 
-// Lines of the range whose bytes would not be written again as they are. Every line is checked,
-// ASCII ones too: the codec, not an assumption about ASCII, decides what a line is written as.
-TRawLines CollectRawLines(const TTextLines &lines, const QStringList &texts, TBodyRange range)
+// Calls `visit` with the bytes of each line of `bytes` from line `first` up to (not including) line
+// `end`, split as SplitLines splits.
+template <typename TVisit> void VisitLineBytes(const QByteArray &bytes, qsizetype first, qsizetype end, TVisit visit)
+{
+    const char *data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype line = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n && line < end;) {
+        if (i < n && data[i] != '\r' && data[i] != '\n') {
+            ++i;
+            continue;
+        }
+        if (i == n && start == n)
+            break;
+        if (line >= first)
+            visit(QByteArrayView(data + start, i - start));
+        ++line;
+        i += (i < n && data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+}
+
+// Lines of the body (lines first .. first + texts.size() - 1 of the file, decoded as `texts`) whose
+// bytes would not be written again as they are. Every line is checked, ASCII ones too: the codec,
+// not an assumption about ASCII, decides what a line is written as. When the whole body encodes
+// back to its bytes (the usual case), one conversion settles it for every line: no line holds a
+// line break, so the joined texts encode to the joined bytes only if each line does.
+TRawLines CollectRawLines(const QByteArray &bytes, qsizetype first, const QStringList &texts)
 {
     TRawLines raw;
-    for (qsizetype i = range.First; i < range.End; ++i) {
-        const QByteArray &bytes = lines[i].Bytes;
-        const std::optional<QByteArray> again = TCp932::Encode(texts[i]);
-        if (!again || *again != bytes)
-            raw[texts[i]].append(bytes);
-    }
+    QByteArray joinedBytes;
+    VisitLineBytes(bytes, first, first + texts.size(), [&joinedBytes, started = false](QByteArrayView line) mutable {
+        if (started)
+            joinedBytes += '\n';
+        started = true;
+        joinedBytes += line;
+    });
+    if (TCp932::Encode(texts.join(QLatin1Char('\n'))) == joinedBytes)
+        return raw;
+    qsizetype i = 0;
+    VisitLineBytes(bytes, first, first + texts.size(), [&](QByteArrayView line) {
+        const QString &text = texts[i++];
+        const std::optional<QByteArray> again = TCp932::Encode(text);
+        if (!again || *again != line)
+            raw[text].append(line.toByteArray());
+    });
     return raw;
 }
 
@@ -198,7 +225,11 @@ TADTextImage::TADTextImage() : Bitmap(std::make_unique<TBitmap>())
 
 TSCXInf TADTextImage::SettingsFromBytes(const QByteArray &bytes)
 {
-    const TIniDocument doc = TIniDocument::FromBytes(bytes);
+    return SettingsFromDocument(TIniDocument::FromBytes(bytes));
+}
+
+TSCXInf TADTextImage::SettingsFromDocument(const TIniDocument &doc)
+{
     const QString black = QStringLiteral("0");
     TSCXInf s;
     s.BackWidth = doc.ReadInteger(kSection, Key::BackWidth, -1);
@@ -216,9 +247,11 @@ TSCXInf TADTextImage::SettingsFromBytes(const QByteArray &bytes)
 
 QStringList TADTextImage::BodyFromBytes(const QByteArray &bytes)
 {
-    const QStringList lines = DecodeTextLines(bytes);
+    QStringList lines = DecodeTextLines(bytes);
     const TBodyRange body = FindBody(lines);
-    return lines.mid(body.First, body.End - body.First);
+    lines.resize(body.End);
+    lines.remove(0, body.First);
+    return lines;
 }
 
 TSCXInf TADTextImage::ReadSettings(const QString &fileName)
@@ -240,14 +273,18 @@ bool TADTextImage::LoadFromFile(const QString &fileName, QString *error)
             *error = ReadProblem(fileName, TTextImage::MaxTextFileBytes);
         return false;
     }
-    const TTextLines raw = SplitLines(*bytes);
-    const QStringList texts = DecodeLines(raw);
-    const TBodyRange body = FindBody(texts);
+    // The file's lines are held once, as the body: a document of millions of short lines costs a
+    // small multiple of its size.
+    QStringList lines = DecodeTextLines(*bytes);
+    const TBodyRange body = FindBody(lines);
+    lines.resize(body.End);
+    lines.remove(0, body.First);
+    const TIniDocument doc = TIniDocument::FromBytes(*bytes);
     SourceFile = fileName;
-    Settings = SettingsFromBytes(*bytes);
-    HasHeader = TIniDocument::FromLines(raw).SectionExists(kSection);
-    Lines = texts.mid(body.First, body.End - body.First);
-    FRawBody = CollectRawLines(raw, texts, body);
+    Settings = SettingsFromDocument(doc);
+    HasHeader = doc.SectionExists(kSection);
+    Lines = std::move(lines);
+    FRawBody = CollectRawLines(*bytes, body.First, Lines);
     Render(Lines, Settings);
     return true;
 }
@@ -256,7 +293,8 @@ void TADTextImage::Render(const QStringList &lines, const TSCXInf &settings)
 {
     Lines = lines;
     Settings = settings;
-    Bitmap = DrawText(Lines, Settings);
+    RenderError.clear();
+    Bitmap = DrawText(Lines, Settings, &RenderError);
     if (!Bitmap)
         Bitmap = std::make_unique<TBitmap>();
 }
@@ -291,7 +329,7 @@ bool TADTextImage::SaveToFile(const QString &fileName, QString *error) const
 std::optional<QByteArray> TADTextImage::ToBytes(const QByteArray &base, QString *error) const
 {
     const TTextLines baseLines = SplitLines(base);
-    const QStringList texts = DecodeLines(baseLines);
+    const QStringList texts = DecodeTextLines(base);
     const QByteArray eol = MostUsedEol(baseLines);
     const qsizetype begin = FindMarker(texts, kBeginMarker, 0);
     const TBodyRange body = FindBody(texts);
@@ -299,7 +337,7 @@ std::optional<QByteArray> TADTextImage::ToBytes(const QByteArray &base, QString 
     // The base's own body backs the raw lines too: a document saved from another object than the
     // one that loaded the file still writes unchanged undecodable lines as they were.
     TRawLines raw = FRawBody;
-    const TRawLines baseRaw = CollectRawLines(baseLines, texts, body);
+    const TRawLines baseRaw = CollectRawLines(base, body.First, texts.mid(body.First, body.End - body.First));
     for (auto it = baseRaw.constBegin(); it != baseRaw.constEnd(); ++it) {
         if (!raw.contains(it.key()))
             raw.insert(it.key(), it.value());

@@ -5,6 +5,7 @@
 
 #include "pixels/Bitmap.h"
 #include "text/SCXInf.h"
+#include "textfile/IniDocument.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -35,12 +36,16 @@ public:
     // unreadable file leaves the document unchanged and gives false, with `error` saying why.
     bool LoadFromFile(const QString &fileName, QString *error = nullptr);
 
-    // Takes copies of the lines and settings and renders them into Bitmap.
+    // Takes copies of the lines and settings and renders them into Bitmap. RenderError says why the
+    // drawing failed (empty when it did not).
     void Render(const QStringList &lines, const TSCXInf &settings);
 
     // Lays out `lines` with `settings` on a new 632 x 420 picture, then cuts it to the document's
-    // size. Stops at a line that, trimmed, is "[scrb:end]".
-    static std::unique_ptr<TBitmap> DrawText(const QStringList &lines, const TSCXInf &settings);
+    // size. Stops at a line that, trimmed, is "[scrb:end]". After an error (a size above
+    // TBitmap::kMaxSide) a message box with the reason is shown, `error` (if given) set to it, and
+    // the 632 x 420 drawing returned.
+    static std::unique_ptr<TBitmap> DrawText(const QStringList &lines, const TSCXInf &settings,
+                                             QString *error = nullptr);
 
     // Writes Settings and Lines to `fileName` (atomically), starting from the content of
     // SourceFile when it exists, else from the file already at `fileName`. False, with `error` set
@@ -59,10 +64,13 @@ public:
     QStringList Lines;
     TSCXInf Settings;
     QString SourceFile;
+    QString RenderError;
     // Whether the file loaded had a header section; without one, every setting is a default.
     bool HasHeader = false;
 
 private:
+    static TSCXInf SettingsFromDocument(const TIniDocument &doc);
+
     // Body lines of the loaded file whose bytes do not come back from decoding and encoding again
     // (invalid CP932, or one of the code page's duplicate encodings), by their decoded text, so that
     // saving an unchanged line writes its original bytes. Lines that decode alike are kept in file

@@ -1,5 +1,6 @@
 #include "text/TextDocument.h"
 
+#include "text/TagText.h"
 #include "text/ValueReaders.h"
 #include "textfile/Cp932.h"
 #include "textfile/LatinText.h"
@@ -114,7 +115,7 @@ TTextSetup TTextSetup::FromSettings(const TSCXInf &settings)
     return setup;
 }
 
-TComposerTextDocument ReadComposerTextDocument(const QStringList &lines)
+TComposerTextDocument ReadComposerTextDocument(QStringList lines)
 {
     TComposerTextDocument doc;
     qsizetype bodyStart = 0;
@@ -135,17 +136,44 @@ TComposerTextDocument ReadComposerTextDocument(const QStringList &lines)
             return doc;
         }
     }
-    for (qsizetype i = bodyStart; i < lines.size() && !IsMarkerLine(lines[i], kEndMarker); ++i)
-        doc.Body.append(lines[i]);
+    qsizetype bodyEnd = bodyStart;
+    while (bodyEnd < lines.size() && !IsMarkerLine(lines[bodyEnd], kEndMarker))
+        ++bodyEnd;
+    // The body is taken out of the lines rather than copied: a document of millions of lines is
+    // held once.
+    lines.resize(bodyEnd);
+    lines.remove(0, bodyStart);
+    doc.Body = std::move(lines);
     return doc;
 }
 
 QStringList DecodeTextLines(const QByteArray &bytes)
 {
-    const TTextLines raw = SplitLines(bytes);
+    // Decoded whole, which costs one conversion rather than one per line, then split: no CP932
+    // character holds a CR or LF byte, and decoding goes character by character, so the pieces are
+    // the lines' own decodings.
+    const QString text = TCp932::Decode(bytes);
     QStringList lines;
-    lines.reserve(raw.size());
-    for (const TTextLine &line : raw)
-        lines.append(TCp932::Decode(line.Bytes));
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') ||
+            (c == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != QLatin1Char('\n'))))
+            ++count;
+    }
+    lines.reserve(count + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            ++i;
+            continue;
+        }
+        lines.append(start == i ? QString() : text.sliced(start, i - start));
+        i += (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+        start = i;
+    }
+    if (start < text.size())
+        lines.append(text.sliced(start));
     return lines;
 }

@@ -47,8 +47,8 @@ inline constexpr QStringView kBeginMarker = u"[scrb:begin]";
 inline constexpr QStringView kEndMarker = u"[scrb:end]";
 bool IsMarkerLine(QStringView line, QStringView marker);
 
-// The composer's reader over the decoded lines of a file.
-TComposerTextDocument ReadComposerTextDocument(const QStringList &lines);
+// The composer's reader over the decoded lines of a file (the body is moved out of them).
+TComposerTextDocument ReadComposerTextDocument(QStringList lines);
 
 // A text file's lines decoded from CP932, split at CR LF, LF or CR.
 QStringList DecodeTextLines(const QByteArray &bytes);

@@ -138,15 +138,13 @@ const QString &DrawingErrorCaption()
     return caption;
 }
 
-void ReportDrawingError(const QString &reason)
+// The message box of a failed pass, with the reason (an empty box would tell nothing), and the
+// reason for the caller.
+void ReportDrawingError(const QString &reason, QString *error = nullptr)
 {
     MessageSink()->ShowMessage(reason, DrawingErrorCaption());
-}
-
-QString SideTooLarge()
-{
-    return QStringLiteral("画像の幅か高さが上限の %1 ピクセルを超えているため、描画できません。")
-        .arg(TBitmap::kMaxSide);
+    if (error)
+        *error = reason;
 }
 
 bool SideAllowed(std::int32_t side)
@@ -154,28 +152,40 @@ bool SideAllowed(std::int32_t side)
     return side <= TBitmap::kMaxSide;
 }
 
+// Names the side of a picture of `width` x `height` that is above the limit, with its size.
+QString SideTooLarge(std::int32_t width, std::int32_t height)
+{
+    const bool wide = !SideAllowed(width);
+    return QStringLiteral("画像の%1 (%2 ピクセル) が上限の %3 ピクセルを超えているため、描画できません。")
+        .arg(wide ? QStringLiteral("幅") : QStringLiteral("高さ"))
+        .arg(wide ? width : height)
+        .arg(TBitmap::kMaxSide);
+}
+
 } // namespace
 
-bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap)
+bool TTextImage::RenderFile(const QString &fileName, TBitmap &bitmap, QString *error)
 {
     const std::optional<QByteArray> bytes = TFileSystem::ReadFile(fileName, nullptr, MaxTextFileBytes);
     if (!bytes) {
         bitmap.SetSize(SceneWidth, SceneHeight);
         ReportDrawingError(QStringLiteral("%1 を読み込めません。%2")
-                               .arg(QDir::toNativeSeparators(fileName), ReadProblem(fileName, MaxTextFileBytes)));
+                               .arg(QDir::toNativeSeparators(fileName), ReadProblem(fileName, MaxTextFileBytes)),
+                           error);
         return false;
     }
-    return Render(*bytes, bitmap, {});
+    return Render(*bytes, bitmap, {}, error);
 }
 
-bool TTextImage::Render(const QByteArray &bytes, TBitmap &bitmap, const std::function<bool(std::int64_t)> &admit)
+bool TTextImage::Render(const QByteArray &bytes, TBitmap &bitmap, const std::function<bool(std::int64_t)> &admit,
+                        QString *error)
 {
     const TComposerTextDocument document = ReadComposerTextDocument(DecodeTextLines(bytes));
     const TTextSetup &setup = document.Setup;
     if (!SideAllowed(setup.FixedWidth) || !SideAllowed(setup.FixedHeight)) {
         bitmap.SetSize(SceneWidth, SceneHeight);
         bitmap.SetBrushColor(setup.BackColor);
-        ReportDrawingError(SideTooLarge());
+        ReportDrawingError(SideTooLarge(setup.FixedWidth, setup.FixedHeight), error);
         return false;
     }
     const int width = setup.FixedWidth > 0 ? setup.FixedWidth : SceneWidth;
@@ -194,7 +204,7 @@ bool TTextImage::Render(const QByteArray &bytes, TBitmap &bitmap, const std::fun
     return true;
 }
 
-std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const TSCXInf &settings)
+std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const TSCXInf &settings, QString *error)
 {
     auto bitmap = std::make_unique<TBitmap>(SceneWidth, SceneHeight);
     const TTextSetup setup = TTextSetup::FromSettings(settings);
@@ -202,7 +212,7 @@ std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const 
     TTextLayout layout(*bitmap, setup);
     layout.DrawLines(lines, true);
     if (!SideAllowed(settings.BackWidth) || !SideAllowed(settings.BackHeight)) {
-        ReportDrawingError(SideTooLarge());
+        ReportDrawingError(SideTooLarge(settings.BackWidth, settings.BackHeight), error);
         return bitmap;
     }
     bitmap->SetSize(FittedSide(settings.BackWidth, layout.UsedWidth(), SceneWidth),

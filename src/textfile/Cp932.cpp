@@ -1,8 +1,10 @@
 #include "textfile/Cp932.h"
 
 #include <QList>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <atomic>
 
 // Qt's converters are backed by ICU here; its "windows-31j" table is the Windows code page 932
 // table (NEC and IBM extension rows included, 0x8160 as U+FF5E), except that it swaps three
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr const char *kCodecName = "windows-31j";
+
+std::atomic<qint64> gDecoderRuns{0};
 
 bool IsAscii(QByteArrayView bytes)
 {
@@ -74,6 +78,7 @@ QString DecodeStrict(QByteArrayView bytes, bool *ok)
         return QString::fromLatin1(bytes.data(), bytes.size());
     }
     // Pure ASCII, most lines of most files, never reaches the (costly to open) ICU converter.
+    gDecoderRuns.fetch_add(1, std::memory_order_relaxed);
     QStringDecoder decoder(kCodecName, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     *ok = !decoder.hasError();
@@ -101,6 +106,51 @@ QByteArray EncodeRaw(const QString &text, bool *ok)
     }
     *ok = !encoder.hasError();
     return bytes;
+}
+
+// What one character decodes to: kInvalid for a character the converter refuses, kOther for one
+// that gives other than a single UTF-16 unit (none in the code page, but should the converter give
+// one, it is decoded by the converter). No character from 0x80 up decodes to U+0000 or U+FFFF.
+constexpr char16_t kInvalid = 0;
+constexpr char16_t kOther = 0xFFFF;
+
+struct TDecodeTable {
+    static constexpr int kLeads = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
+    static constexpr int LeadIndex(unsigned char lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F; }
+
+    char16_t Single[128];         // bytes 0x80..0xFF alone
+    char16_t Double[kLeads][256]; // a lead byte and any second byte
+};
+
+// The table made once by decoding each character alone, exactly as a text of that one character
+// is decoded (some 16,000 conversions, a few milliseconds).
+const TDecodeTable &DecodeTable()
+{
+    static const TDecodeTable table = [] {
+        TDecodeTable t;
+        const auto decodeOne = [](QByteArrayView bytes) {
+            bool ok = false;
+            const QString text = DecodeStrict(bytes, &ok);
+            if (!ok)
+                return kInvalid;
+            return text.size() == 1 && text[0].unicode() != kInvalid ? text[0].unicode() : kOther;
+        };
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char one = static_cast<char>(b);
+            t.Single[b - 0x80] = decodeOne(QByteArrayView(&one, 1));
+        }
+        for (int lead = 0x80; lead <= 0xFF; ++lead) {
+            if (!TCp932::IsLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (int trail = 0; trail <= 0xFF; ++trail) {
+                const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                t.Double[TDecodeTable::LeadIndex(static_cast<unsigned char>(lead))][trail] =
+                    decodeOne(QByteArrayView(two, 2));
+            }
+        }
+        return t;
+    }();
+    return table;
 }
 
 QString DescribeChar(char32_t ucs)
@@ -151,49 +201,70 @@ QString TCp932::Decode(QByteArrayView bytes)
     QString text = DecodeStrict(bytes, &ok);
     if (ok)
         return text;
-    // Character boundaries as the lead bytes give them; a bad byte then costs one replacement
-    // character and decoding resynchronises at the next boundary instead of corrupting what
-    // follows.
-    QList<qsizetype> starts;
-    starts.reserve(bytes.size() + 1);
-    for (qsizetype i = 0; i < bytes.size();) {
-        starts.append(i);
-        i += (IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
-    }
-    starts.append(bytes.size());
+    return DecodeByCharacter(bytes);
+}
+
+// Character boundaries as the lead bytes give them; a bad character then costs one replacement
+// character and decoding resynchronises at the next boundary instead of corrupting what follows.
+// Each character is looked up in a table made once from the converter itself, so invalid text
+// decodes in one pass at the speed of valid text, to what the converter gives character by
+// character.
+QString TCp932::DecodeByCharacter(QByteArrayView bytes)
+{
+    const TDecodeTable &table = DecodeTable();
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
     QString out;
-    out.reserve(bytes.size());
-    DecodeRange(bytes, starts, 0, starts.size() - 1, out);
+    out.reserve(n); // never more units than bytes, unless a character were kOther
+    // One character alone: ASCII is itself.
+    const auto single = [&](unsigned char b) {
+        if (b < 0x80) {
+            out.append(QChar(char16_t(b)));
+            return;
+        }
+        const char16_t c = table.Single[b - 0x80];
+        if (c == kOther) {
+            const char one = static_cast<char>(b);
+            out.append(Decode(QByteArrayView(&one, 1)));
+            return;
+        }
+        out.append(QChar(c == kInvalid ? char16_t(QChar::ReplacementCharacter) : c));
+    };
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = data[i];
+        if (b < 0x80) {
+            // A run of ASCII at once.
+            qsizetype end = i + 1;
+            while (end < n && data[end] < 0x80)
+                ++end;
+            out.append(QLatin1String(bytes.data() + i, end - i));
+            i = end;
+            continue;
+        }
+        if (!IsLeadByte(b) || i + 1 == n) {
+            single(b);
+            ++i;
+            continue;
+        }
+        const char16_t c = table.Double[TDecodeTable::LeadIndex(b)][data[i + 1]];
+        if (c == kOther) {
+            out.append(Decode(bytes.sliced(i, 2)));
+        } else if (c != kInvalid) {
+            out.append(QChar(c));
+        } else {
+            // A lead byte followed by a byte that cannot be its trail: the second byte starts over,
+            // alone (a lead byte alone is invalid).
+            out.append(QChar(QChar::ReplacementCharacter));
+            single(data[i + 1]);
+        }
+        i += 2;
+    }
     return out;
 }
 
-// Decodes the characters first..last-1 (indexes into `starts`) by halving around bad bytes, so a
-// mostly valid text needs only a few conversions.
-void TCp932::DecodeRange(QByteArrayView bytes, const QList<qsizetype> &starts, qsizetype first, qsizetype last,
-                         QString &out)
+qint64 TCp932::DecoderRuns()
 {
-    if (first >= last)
-        return;
-    const QByteArrayView piece = bytes.sliced(starts[first], starts[last] - starts[first]);
-    bool ok = false;
-    const QString text = DecodeStrict(piece, &ok);
-    if (ok) {
-        out += text;
-        return;
-    }
-    if (last - first == 1) {
-        out += QChar(QChar::ReplacementCharacter);
-        // A lead byte followed by a byte that cannot be its trail: the second byte starts over.
-        if (piece.size() == 2) {
-            bool trailOk = false;
-            const QString trail = DecodeStrict(piece.sliced(1), &trailOk);
-            out += trailOk ? trail : QString(QChar(QChar::ReplacementCharacter));
-        }
-        return;
-    }
-    const qsizetype middle = first + (last - first) / 2;
-    DecodeRange(bytes, starts, first, middle, out);
-    DecodeRange(bytes, starts, middle, last, out);
+    return gDecoderRuns.load(std::memory_order_relaxed);
 }
 
 bool TCp932::IsValid(QByteArrayView bytes)

@@ -24,10 +24,17 @@ public:
     // the code page has a look-alike (wave dash, minus sign, ...) are written as that look-alike.
     static std::optional<QByteArray> Encode(const QString &text, QString *error = nullptr);
 
+    // How many times the decoding converter has been run in this process: decoding costs one run
+    // per text (after the first invalid text, some 16,000 more, once), however many bad bytes it
+    // holds. For tests of that cost.
+    static qint64 DecoderRuns();
+
     // True when `c` is a CP932 lead byte of a double-byte character.
     static constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 private:
-    static void DecodeRange(QByteArrayView bytes, const QList<qsizetype> &starts, qsizetype first, qsizetype last,
-                            QString &out);
+    // Decodes character by character: each character valid alone is the converter's decoding of it,
+    // any other one U+FFFD (a lead byte whose second byte cannot follow it gives U+FFFD, and that
+    // byte is decoded alone). For valid text, the same as decoding it whole.
+    static QString DecodeByCharacter(QByteArrayView bytes);
 };

@@ -74,104 +74,192 @@ bool TIniDocument::Save(const QString &logicalPath, QString *error) const
 TTextLines TIniDocument::ToLines() const
 {
     TTextLines out;
-    out.reserve(FPreamble.size() + qsizetype(FSections.size()));
-    const auto add = [&](const TLine &line) {
-        const QByteArrayView raw = RawOf(line);
-        out.append({raw.first(line.ByteLength).toByteArray(), raw.sliced(line.ByteLength).toByteArray()});
+    out.reserve(qsizetype(FPreamble.Count) + qsizetype(FSections.size()));
+    const auto add = [&](const TRange &range) {
+        for (quint32 i = 0; i < range.Count; ++i) {
+            const TLine &line = FLines[range.First + i];
+            const QByteArrayView raw = RawOf(line);
+            out.append({raw.first(line.ByteLength).toByteArray(), raw.sliced(line.ByteLength).toByteArray()});
+        }
     };
-    for (const TLine &line : FPreamble)
-        add(line);
-    for (const TSection &section : FSections) {
-        for (const TLine &line : section.Lines)
-            add(line);
-    }
+    add(FPreamble);
+    for (const TRange &section : FSections)
+        add(section);
     return out;
 }
 
 QByteArray TIniDocument::ToBytes() const
 {
-    qsizetype size = 0;
-    for (const TLine &line : FPreamble)
-        size += line.ByteLength + line.EolLength;
-    for (const TSection &section : FSections) {
-        for (const TLine &line : section.Lines)
-            size += line.ByteLength + line.EolLength;
-    }
+    const auto sizeOf = [this](const TRange &range) {
+        qsizetype size = 0;
+        for (quint32 i = 0; i < range.Count; ++i)
+            size += FLines[range.First + i].ByteLength + FLines[range.First + i].EolLength;
+        return size;
+    };
+    qsizetype size = sizeOf(FPreamble);
+    for (const TRange &section : FSections)
+        size += sizeOf(section);
     QByteArray out;
     out.reserve(size);
-    for (const TLine &line : FPreamble)
-        out.append(RawOf(line));
-    for (const TSection &section : FSections) {
-        for (const TLine &line : section.Lines)
-            out.append(RawOf(line));
-    }
+    const auto add = [&](const TRange &range) {
+        for (quint32 i = 0; i < range.Count; ++i)
+            out.append(RawOf(FLines[range.First + i]));
+    };
+    add(FPreamble);
+    for (const TRange &section : FSections)
+        add(section);
     return out;
 }
 
-const QChar *TIniDocument::TextData(const TLine &line) const
+QStringView TIniDocument::TextOf(const TLine &line) const
 {
-    return line.OwnsText ? line.Text.constData() : FText.constData() + line.TextStart;
+    if (line.Written)
+        return FWritten[line.Start].Text;
+    return QStringView(FText).sliced(qsizetype(line.Start), line.TextLength);
 }
 
 QStringView TIniDocument::NameOf(const TLine &line) const
 {
-    return QStringView(TextData(line) + line.Syntax.NameStart, line.Syntax.NameLength);
+    const QStringView text = TextOf(line);
+    return TIniLine::Parse(text).Name(text);
 }
 
 QStringView TIniDocument::ValueOf(const TLine &line) const
 {
-    return QStringView(TextData(line) + line.Syntax.ValueStart, line.Syntax.ValueLength);
+    const QStringView text = TextOf(line);
+    return TIniLine::Parse(text).Value(text);
 }
 
 QByteArrayView TIniDocument::RawOf(const TLine &line) const
 {
-    const char *data = line.OwnsBytes ? line.Bytes.constData() : FBytes.constData();
-    return QByteArrayView(data + line.ByteStart, line.ByteLength + line.EolLength);
+    if (line.Written)
+        return FWritten[line.Start].Bytes;
+    return QByteArrayView(FBytes).sliced(qsizetype(line.Start), line.ByteLength + line.EolLength);
 }
 
 TIniDocument::TLine TIniDocument::MakeLine(const QString &text, const QByteArray &bytes, QByteArrayView eol)
 {
-    TLine line;
-    line.Syntax = TIniLine::Parse(text);
-    line.OwnsBytes = true;
-    line.OwnsText = true;
-    line.ByteLength = bytes.size();
-    line.EolLength = eol.size();
-    line.Bytes.reserve(bytes.size() + eol.size());
-    line.Bytes.append(bytes).append(eol);
-    line.Text = text;
+    TWrittenLine written;
+    written.Bytes.reserve(bytes.size() + eol.size());
+    written.Bytes.append(bytes).append(eol);
+    written.Text = text;
+    TLine line{};
+    line.Kind = quint64(TIniLine::Parse(text).Kind);
+    line.Written = 1;
+    line.ByteLength = quint32(bytes.size());
+    line.EolLength = quint64(eol.size());
+    line.TextLength = quint32(text.size());
+    if (FFreeWritten.empty()) {
+        line.Start = FWritten.size();
+        FWritten.push_back(std::move(written));
+    } else {
+        line.Start = FFreeWritten.back();
+        FFreeWritten.pop_back();
+        FWritten[line.Start] = std::move(written);
+    }
     return line;
 }
 
-void TIniDocument::EnsureEol(TLine &line) const
+void TIniDocument::Release(const TLine &line)
+{
+    if (!line.Written)
+        return;
+    FWritten[line.Start] = TWrittenLine();
+    FFreeWritten.push_back(quint32(line.Start));
+}
+
+void TIniDocument::ReleaseRange(const TRange &range)
+{
+    for (quint32 i = 0; i < range.Count; ++i)
+        Release(FLines[range.First + i]);
+    FUnused += range.Count;
+}
+
+void TIniDocument::EnsureEol(TLine &line)
 {
     if (line.EolLength > 0)
         return;
-    if (!line.OwnsBytes) {
-        line.Bytes = RawOf(line).toByteArray();
-        line.ByteStart = 0;
-        line.OwnsBytes = true;
+    if (!line.Written) {
+        const QByteArrayView raw = RawOf(line);
+        line = MakeLine(TextOf(line).toString(), raw.toByteArray(), QByteArrayView());
     }
-    line.Bytes.append(WindowsEol());
-    line.EolLength = WindowsEol().size();
+    FWritten[line.Start].Bytes.append(WindowsEol());
+    line.EolLength = quint64(WindowsEol().size());
 }
 
-const TIniDocument::TSection *TIniDocument::FindSection(QStringView section) const
+void TIniDocument::MakeLast(TRange &range)
+{
+    if (range.First + range.Count == FLines.size())
+        return;
+    const quint32 first = quint32(FLines.size());
+    FLines.reserve(FLines.size() + range.Count + 1);
+    for (quint32 i = 0; i < range.Count; ++i)
+        FLines.push_back(FLines[range.First + i]);
+    FUnused += range.Count;
+    range.First = first;
+}
+
+void TIniDocument::InsertLine(TRange &range, qsizetype at, TLine line)
+{
+    MakeLast(range);
+    FLines.insert(FLines.begin() + range.First + at, line);
+    ++range.Count;
+    Compact();
+}
+
+void TIniDocument::RemoveLine(TRange &range, qsizetype at)
+{
+    MakeLast(range);
+    Release(FLines[range.First + at]);
+    FLines.erase(FLines.begin() + range.First + at);
+    --range.Count;
+    Compact();
+}
+
+void TIniDocument::Compact()
+{
+    const qsizetype used = qsizetype(FLines.size()) - FUnused;
+    if (FUnused < 1024 || FUnused < used)
+        return;
+    std::vector<TLine> lines;
+    lines.reserve(size_t(used));
+    const auto move = [&](TRange &range) {
+        const auto first = quint32(lines.size());
+        lines.insert(lines.end(), FLines.begin() + range.First, FLines.begin() + range.First + range.Count);
+        range.First = first;
+    };
+    move(FPreamble);
+    for (TRange &section : FSections)
+        move(section);
+    FLines = std::move(lines);
+    FUnused = 0;
+}
+
+QString TIniDocument::FoldedName(const TRange &section) const
+{
+    return LowerLatin(NameOf(FLines[section.First]));
+}
+
+const TIniDocument::TRange *TIniDocument::FindSection(QStringView section) const
 {
     const auto it = FFirstSection.constFind(LowerLatin(section));
     return it == FFirstSection.constEnd() ? nullptr : &FSections[size_t(*it)];
 }
 
-TIniDocument::TSection *TIniDocument::FindSection(QStringView section)
+TIniDocument::TRange *TIniDocument::FindSection(QStringView section)
 {
-    return const_cast<TSection *>(std::as_const(*this).FindSection(section));
+    return const_cast<TRange *>(std::as_const(*this).FindSection(section));
 }
 
-qsizetype TIniDocument::FindKey(const TSection &section, QStringView key) const
+qsizetype TIniDocument::FindKey(const TRange &section, QStringView key) const
 {
-    for (qsizetype i = 1; i < section.Lines.size(); ++i) {
-        const TLine &line = section.Lines[i];
-        if (line.Syntax.IsKey() && line.Syntax.NameLength == key.size() && SameTextLatin(NameOf(line), key))
+    for (quint32 i = 1; i < section.Count; ++i) {
+        const TLine &line = FLines[section.First + i];
+        if (TIniLine::TKind(line.Kind) != TIniLine::TKind::Key)
+            continue;
+        const QStringView text = TextOf(line);
+        const TIniLine syntax = TIniLine::Parse(text);
+        if (syntax.NameLength == key.size() && SameTextLatin(syntax.Name(text), key))
             return i;
     }
     return -1;
@@ -185,23 +273,23 @@ const TIniDocument::TLine *TIniDocument::FindValue(QStringView section, QStringV
 TIniDocument::TLine *TIniDocument::LastLine()
 {
     if (!FSections.empty())
-        return &FSections.back().Lines.back();
-    return FPreamble.isEmpty() ? nullptr : &FPreamble.back();
+        return &FLines[FSections.back().First + FSections.back().Count - 1];
+    return FPreamble.Count == 0 ? nullptr : &FLines[FPreamble.First + FPreamble.Count - 1];
 }
 
 void TIniDocument::RebuildIndex()
 {
     FFirstSection.clear();
     for (size_t i = 0; i < FSections.size(); ++i)
-        IndexFirst(FFirstSection, FSections[i].FoldedName, qsizetype(i));
+        IndexFirst(FFirstSection, FoldedName(FSections[i]), qsizetype(i));
 }
 
 QStringList TIniDocument::Sections() const
 {
     QStringList names;
     for (size_t i = 0; i < FSections.size(); ++i) {
-        if (FFirstSection.value(FSections[i].FoldedName) == qsizetype(i))
-            names.append(NameOf(FSections[i].Lines.front()).toString());
+        if (FFirstSection.value(FoldedName(FSections[i])) == qsizetype(i))
+            names.append(NameOf(FLines[FSections[i].First]).toString());
     }
     return names;
 }
@@ -209,12 +297,13 @@ QStringList TIniDocument::Sections() const
 QStringList TIniDocument::Keys(const QString &section) const
 {
     QStringList names;
-    const TSection *s = FindSection(section);
+    const TRange *s = FindSection(section);
     if (!s)
         return names;
     QSet<QString> seen;
-    for (const TLine &line : s->Lines) {
-        if (!line.Syntax.IsKey())
+    for (quint32 i = 0; i < s->Count; ++i) {
+        const TLine &line = FLines[s->First + i];
+        if (TIniLine::TKind(line.Kind) != TIniLine::TKind::Key)
             continue;
         const QStringView name = NameOf(line);
         const QString folded = LowerLatin(name);
@@ -261,7 +350,7 @@ const TIniDocument::TLine *TIniDocument::TSectionView::Find(QStringView key) con
     if (!FSection)
         return nullptr;
     const qsizetype at = FDoc->FindKey(*FSection, key);
-    return at < 0 ? nullptr : &FSection->Lines[at];
+    return at < 0 ? nullptr : &FDoc->FLines[FSection->First + at];
 }
 
 QString TIniDocument::TSectionView::ReadString(QStringView key, const QString &defaultValue) const
@@ -294,29 +383,32 @@ bool TIniDocument::WriteString(const QString &section, const QString &key, const
     if (!bytes)
         return false;
 
-    if (TSection *s = FindSection(section)) {
+    if (TRange *s = FindSection(section)) {
         const qsizetype at = FindKey(*s, key);
         if (at >= 0) {
-            TLine &line = s->Lines[at];
-            line = MakeLine(text, *bytes, RawOf(line).sliced(line.ByteLength));
+            const TLine old = FLines[s->First + at];
+            const QByteArray eol = RawOf(old).sliced(old.ByteLength).toByteArray();
+            Release(old);
+            FLines[s->First + at] = MakeLine(text, *bytes, eol);
             return true;
         }
-        qsizetype last = s->Lines.size() - 1;
-        while (last > 0 && std::as_const(s->Lines)[last].Syntax.Kind == TIniLine::TKind::Blank)
+        qsizetype last = qsizetype(s->Count) - 1;
+        while (last > 0 && TIniLine::TKind(FLines[s->First + last].Kind) == TIniLine::TKind::Blank)
             --last;
-        EnsureEol(s->Lines[last]);
-        s->Lines.insert(last + 1, MakeLine(text, *bytes, WindowsEol()));
+        EnsureEol(FLines[s->First + last]);
+        InsertLine(*s, last + 1, MakeLine(text, *bytes, WindowsEol()));
         return true;
     }
 
     if (TLine *last = LastLine())
         EnsureEol(*last);
-    TSection added;
-    added.Lines.append(MakeLine(header, *headerBytes, WindowsEol()));
-    added.Lines.append(MakeLine(text, *bytes, WindowsEol()));
-    added.FoldedName = LowerLatin(NameOf(added.Lines.front()));
-    FFirstSection.insert(added.FoldedName, qsizetype(FSections.size()));
-    FSections.push_back(std::move(added));
+    const TRange added{quint32(FLines.size()), 2};
+    const TLine headerLine = MakeLine(header, *headerBytes, WindowsEol());
+    const TLine keyLine = MakeLine(text, *bytes, WindowsEol());
+    FLines.push_back(headerLine);
+    FLines.push_back(keyLine);
+    FFirstSection.insert(FoldedName(added), qsizetype(FSections.size()));
+    FSections.push_back(added);
     return true;
 }
 
@@ -332,13 +424,13 @@ bool TIniDocument::WriteBool(const QString &section, const QString &key, bool va
 
 bool TIniDocument::DeleteKey(const QString &section, const QString &key)
 {
-    TSection *s = FindSection(section);
+    TRange *s = FindSection(section);
     if (!s)
         return false;
     const qsizetype at = FindKey(*s, key);
     if (at < 0)
         return false;
-    s->Lines.removeAt(at);
+    RemoveLine(*s, at);
     return true;
 }
 
@@ -347,14 +439,16 @@ bool TIniDocument::EraseSection(const QString &section)
     const auto it = FFirstSection.constFind(LowerLatin(section));
     if (it == FFirstSection.constEnd())
         return false;
+    ReleaseRange(FSections[size_t(*it)]);
     FSections.erase(FSections.begin() + *it);
     RebuildIndex();
+    Compact();
     return true;
 }
 
 void TIniDocument::ReorderSections(const QStringList &names)
 {
-    std::vector<TSection> ordered;
+    std::vector<TRange> ordered;
     std::vector<bool> taken(FSections.size(), false);
     for (const QString &name : names) {
         const auto it = FFirstSection.constFind(LowerLatin(name));
@@ -362,12 +456,18 @@ void TIniDocument::ReorderSections(const QStringList &names)
             continue;
         taken[size_t(*it)] = true;
         if (!ordered.empty())
-            EnsureEol(ordered.back().Lines.back());
-        ordered.push_back(std::move(FSections[size_t(*it)]));
+            EnsureEol(FLines[ordered.back().First + ordered.back().Count - 1]);
+        ordered.push_back(FSections[size_t(*it)]);
     }
-    FPreamble.clear();
+    ReleaseRange(FPreamble);
+    FPreamble = TRange();
+    for (size_t i = 0; i < FSections.size(); ++i) {
+        if (!taken[i])
+            ReleaseRange(FSections[i]);
+    }
     FSections = std::move(ordered);
     RebuildIndex();
+    Compact();
 }
 
 TTextLines ReorderSections(const TTextLines &lines, const QStringList &names)

@@ -10,7 +10,7 @@
 // in place, else appended after the last non-blank line of its section (so trailing blank lines keep
 // separating it from the next section), else a new section is added at the end of the file. Every
 // line not touched keeps its exact bytes, invalid sequences included; new lines end with CR LF.
-// Each line keeps its parse, so an edit costs the size of one section, never a re-parse.
+// Each line keeps the kind of its parse, so an edit costs the size of one section, never a re-parse.
 
 #include "textfile/IniLine.h"
 #include "textfile/TextLines.h"
@@ -23,23 +23,21 @@
 
 #include <vector>
 
-// One line of a TIniDocument. It keeps its bytes and terminator (for the exact rewrite) and its
-// decoded text (for the parse) as ranges of the buffers the file was loaded into; a line written
-// since the load owns its bytes and text instead. Loading therefore allocates per section, not per
-// line.
+// One line of a TIniDocument, in 16 bytes whatever the line holds: a file of millions of short or
+// empty lines costs a small multiple of its size. A line as loaded is a range of the document's
+// bytes, and the same range of its decoded text (a CP932 line never decodes to more UTF-16 units
+// than it has bytes); a line written since the load keeps its bytes, terminator included, and its
+// text in the document's store of written lines. Only the kind of the parse is kept: the names and
+// values are found again when a line is read (a scan of one line, cheaper than the memory).
 struct TIniDocumentLine {
-    TIniLine Syntax;
-    bool OwnsBytes = false;
-    bool OwnsText = false;
-    qsizetype ByteStart = 0;  // into the document's bytes, or Bytes when owned
-    qsizetype ByteLength = 0; // without the terminator, which follows the bytes
-    qsizetype EolLength = 0;
-    qsizetype TextStart = 0; // into the document's text, unless owned
-    QByteArray Bytes;
-    QString Text;
+    quint64 Start : 59;    // offset into the loaded bytes and text, or index into the written lines
+    quint64 Kind : 2;      // TIniLine::TKind
+    quint64 EolLength : 2; // the terminator, which follows the bytes
+    quint64 Written : 1;
+    quint32 ByteLength; // without the terminator
+    quint32 TextLength;
 };
-// Lines move in memory as bytes: reading a file moves each into its section.
-Q_DECLARE_TYPEINFO(TIniDocumentLine, Q_RELOCATABLE_TYPE);
+static_assert(sizeof(TIniDocumentLine) == 16);
 
 class TIniDocument {
 public:
@@ -54,7 +52,7 @@ public:
 
     QByteArray ToBytes() const;
     TTextLines ToLines() const;
-    bool IsEmpty() const { return FPreamble.isEmpty() && FSections.empty(); }
+    bool IsEmpty() const { return FPreamble.Count == 0 && FSections.empty(); }
 
     // Section names in file order, each once, spelled as at its first occurrence.
     QStringList Sections() const;
@@ -89,50 +87,65 @@ public:
     // Keeps only the named sections, in the order of `names`, as ::ReorderSections does to lines.
     void ReorderSections(const QStringList &names);
 
+    // A document holds at most this many bytes as loaded (lines and sections are counted in 32
+    // bits); FromBytes and FromLines give an empty document for more. Files are read with far
+    // smaller limits.
+    static constexpr qsizetype MaxLoadedBytes = qsizetype(0xFFFFFFFFu);
+
 private:
     using TLine = TIniDocumentLine;
-    struct TSection {
-        QList<TLine> Lines; // Lines[0] is the header
-        QString FoldedName;
+    // Lines FLines[First, First + Count): a section's lines lie together and in order, the header
+    // first.
+    struct TRange {
+        quint32 First = 0;
+        quint32 Count = 0;
     };
-    // Where a line's bytes and terminator lie in FBytes.
-    struct TSpan {
-        qsizetype Start;
-        qsizetype Length;
-        qsizetype EolLength;
-        bool Ascii; // every byte below 0x80, which CP932 decodes as Latin-1 does
-    };
-    struct TTextRange {
-        qsizetype Start;
-        qsizetype Length;
+    struct TWrittenLine {
+        QByteArray Bytes; // with the terminator
+        QString Text;
     };
 
-    // CR LF, LF and a lone CR end a line, as SplitLines has it.
-    static std::vector<TSpan> SplitSpans(const QByteArray &bytes);
-    // Decodes the lines of FBytes into FText; where each line's text lies.
-    std::vector<TTextRange> DecodeLines(const std::vector<TSpan> &spans);
-    // Parses the lines of FBytes into the preamble and the sections.
-    void ParseSpans(const std::vector<TSpan> &spans);
+    // Loading: each line added as a range of FBytes (`ascii` when every byte is below 0x80), then
+    // decoded and parsed into the preamble and the sections.
+    void AddLoadedLine(qsizetype start, qsizetype length, qsizetype eolLength);
+    void SplitLoadedBytes();
+    void DecodeLoadedLines(const std::vector<bool> &ascii);
+    void ParseLoadedLines();
 
-    const TSection *FindSection(QStringView section) const;
-    TSection *FindSection(QStringView section);
-    qsizetype FindKey(const TSection &section, QStringView key) const;
+    const TRange *FindSection(QStringView section) const;
+    TRange *FindSection(QStringView section);
+    qsizetype FindKey(const TRange &section, QStringView key) const;
     const TLine *FindValue(QStringView section, QStringView key) const;
     TLine *LastLine();
     void RebuildIndex();
+    QString FoldedName(const TRange &section) const;
 
-    const QChar *TextData(const TLine &line) const;
+    QStringView TextOf(const TLine &line) const;
+    TIniLine SyntaxOf(const TLine &line) const { return TIniLine::Parse(TextOf(line)); }
     QStringView NameOf(const TLine &line) const;
     QStringView ValueOf(const TLine &line) const;
     // The line's bytes followed by its terminator.
     QByteArrayView RawOf(const TLine &line) const;
-    static TLine MakeLine(const QString &text, const QByteArray &bytes, QByteArrayView eol);
-    void EnsureEol(TLine &line) const;
+    TLine MakeLine(const QString &text, const QByteArray &bytes, QByteArrayView eol);
+    void Release(const TLine &line);
+    void ReleaseRange(const TRange &range);
+    void EnsureEol(TLine &line);
+    // Moves the range's lines to the end of FLines (unless they are there), so that lines can be
+    // inserted into it or removed from it without moving any other range's lines.
+    void MakeLast(TRange &range);
+    void InsertLine(TRange &range, qsizetype at, TLine line);
+    void RemoveLine(TRange &range, qsizetype at);
+    // Rebuilds FLines in document order once more of it is left behind than is in use.
+    void Compact();
 
-    QByteArray FBytes;      // the bytes the document was loaded from
-    QString FText;          // their decoded text, each line's mostly at the offset of its bytes
-    QList<TLine> FPreamble; // lines before the first section: kept, never read
-    std::vector<TSection> FSections;
+    QByteArray FBytes; // the bytes the document was loaded from
+    QString FText;     // their decoded text, each line's at the offset of its bytes
+    std::vector<TLine> FLines;
+    TRange FPreamble; // lines before the first section: kept, never read
+    std::vector<TRange> FSections;
+    qsizetype FUnused = 0; // lines of FLines in no range any more
+    std::vector<TWrittenLine> FWritten;
+    std::vector<quint32> FFreeWritten;       // indexes of FWritten no line uses
     QHash<QString, qsizetype> FFirstSection; // folded name -> index of its first occurrence
 };
 
@@ -149,11 +162,11 @@ public:
 
 private:
     friend class TIniDocument;
-    TSectionView(const TIniDocument &doc, const TSection *section) : FDoc(&doc), FSection(section) {}
+    TSectionView(const TIniDocument &doc, const TRange *section) : FDoc(&doc), FSection(section) {}
     const TLine *Find(QStringView key) const;
 
     const TIniDocument *FDoc;
-    const TSection *FSection;
+    const TRange *FSection;
 };
 
 // Rebuilds a file's lines from the sections named, in the order of `names`: each section is copied

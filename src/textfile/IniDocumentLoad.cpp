@@ -1,5 +1,5 @@
 // Loading a TIniDocument: the file's lines found, decoded and parsed with a few allocations for
-// the whole file rather than several for each line.
+// the whole file rather than several for each line, into 16 bytes a line.
 
 #include "textfile/IniDocument.h"
 
@@ -28,39 +28,73 @@ bool IsAsciiBytes(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The number of lines SplitLines finds.
+qsizetype CountLines(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == n || data[i + 1] != '\n')))
+            ++lines;
+    }
+    return lines + (n > 0 && data[n - 1] != '\n' && data[n - 1] != '\r' ? 1 : 0);
+}
+
 } // namespace
 
 TIniDocument TIniDocument::FromBytes(const QByteArray &bytes)
 {
     TIniDocument doc;
+    if (bytes.size() > MaxLoadedBytes)
+        return doc;
     doc.FBytes = bytes;
-    doc.ParseSpans(SplitSpans(bytes));
+    doc.SplitLoadedBytes();
     return doc;
 }
 
 TIniDocument TIniDocument::FromLines(const TTextLines &lines)
 {
     TIniDocument doc;
-    std::vector<TSpan> spans;
-    spans.reserve(size_t(lines.size()));
     qsizetype size = 0;
     for (const TTextLine &line : lines)
         size += line.Bytes.size() + line.Eol.size();
+    if (size > MaxLoadedBytes)
+        return doc;
     doc.FBytes.reserve(size);
+    doc.FLines.reserve(size_t(lines.size()));
+    std::vector<bool> ascii;
+    ascii.reserve(size_t(lines.size()));
     for (const TTextLine &line : lines) {
-        spans.push_back({doc.FBytes.size(), line.Bytes.size(), line.Eol.size(), IsAsciiBytes(line.Bytes)});
+        doc.AddLoadedLine(doc.FBytes.size(), line.Bytes.size(), line.Eol.size());
+        ascii.push_back(IsAsciiBytes(line.Bytes));
         doc.FBytes += line.Bytes;
         doc.FBytes += line.Eol;
     }
-    doc.ParseSpans(spans);
+    doc.DecodeLoadedLines(ascii);
+    doc.ParseLoadedLines();
     return doc;
 }
 
-std::vector<TIniDocument::TSpan> TIniDocument::SplitSpans(const QByteArray &bytes)
+void TIniDocument::AddLoadedLine(qsizetype start, qsizetype length, qsizetype eolLength)
 {
-    std::vector<TSpan> spans;
-    const char *data = bytes.constData();
-    const qsizetype n = bytes.size();
+    TLine line{};
+    line.Start = quint64(start);
+    line.ByteLength = quint32(length);
+    line.TextLength = quint32(length);
+    line.EolLength = quint64(eolLength);
+    FLines.push_back(line);
+}
+
+// CR LF, LF and a lone CR end a line, as SplitLines has it.
+void TIniDocument::SplitLoadedBytes()
+{
+    const char *data = FBytes.constData();
+    const qsizetype n = FBytes.size();
+    const qsizetype count = CountLines(FBytes);
+    FLines.reserve(size_t(count));
+    std::vector<bool> ascii;
+    ascii.reserve(size_t(count));
     qsizetype start = 0;
     quint64 seen = 0; // the bytes of the line so far, OR-ed, for the ASCII test
     for (qsizetype i = 0; i < n;) {
@@ -82,51 +116,55 @@ std::vector<TIniDocument::TSpan> TIniDocument::SplitSpans(const QByteArray &byte
             continue;
         }
         const qsizetype eolLength = (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') ? 2 : 1;
-        spans.push_back({start, i - start, eolLength, (seen & kHighBits) == 0});
+        AddLoadedLine(start, i - start, eolLength);
+        ascii.push_back((seen & kHighBits) == 0);
         i += eolLength;
         start = i;
         seen = 0;
     }
-    if (start < n)
-        spans.push_back({start, n - start, 0, (seen & kHighBits) == 0});
-    return spans;
+    if (start < n) {
+        AddLoadedLine(start, n - start, 0);
+        ascii.push_back((seen & kHighBits) == 0);
+    }
+    DecodeLoadedLines(ascii);
+    ParseLoadedLines();
 }
 
-std::vector<TIniDocument::TTextRange> TIniDocument::DecodeLines(const std::vector<TSpan> &spans)
+void TIniDocument::DecodeLoadedLines(const std::vector<bool> &ascii)
 {
     // Latin-1 for the whole file in one step, which is right for every ASCII line; the others are
     // decoded over their bytes' place (a CP932 character never gives more UTF-16 units than it has
-    // bytes), or past the end should one not fit.
+    // bytes). A line whose text should not fit is kept as a written line.
     FText = QString::fromLatin1(FBytes);
-    std::vector<TTextRange> ranges(spans.size());
-    for (size_t i = 0; i < spans.size(); ++i)
-        ranges[i] = {spans[i].Start, spans[i].Length};
-    const auto bytesOf = [this](const TSpan &span) { return QByteArrayView(FBytes).sliced(span.Start, span.Length); };
+    const auto bytesOf = [this](const TLine &line) {
+        return QByteArrayView(FBytes).sliced(qsizetype(line.Start), line.ByteLength);
+    };
 
     // Opening the converter costs more than decoding a line, so the lines that need it are decoded
-    // together, joined by LF: CP932 never uses it inside a character, and the converter keeps no
-    // state from one character to the next, so each piece between the LFs is the line's own
-    // decoding. Where a line's bytes are invalid (an unfinished character would take the LF) or
-    // hold an LF themselves, the pieces cannot be trusted and each line is decoded alone.
+    // together, joined by LF: no line holds an LF, CP932 never uses it inside a character, and
+    // decoding goes character by character, so each piece between the LFs is the line's own
+    // decoding (an unfinished character at the end of a line is one U+FFFD either way). Should the
+    // pieces not come out one per line, each line is decoded alone.
     QByteArray joined;
     qsizetype joinedLines = 0;
-    for (const TSpan &span : spans) {
-        if (span.Ascii)
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        if (ascii[i])
             continue;
         if (joinedLines++ > 0)
             joined += '\n';
-        joined += bytesOf(span);
+        joined += bytesOf(FLines[i]);
     }
     if (joinedLines == 0)
-        return ranges;
+        return;
     const QString decoded = TCp932::Decode(joined);
-    const bool together =
-        !decoded.contains(QChar::ReplacementCharacter) && decoded.count(QLatin1Char('\n')) == joinedLines - 1;
+    joined = QByteArray();
+    const bool together = decoded.count(QLatin1Char('\n')) == joinedLines - 1;
 
     qsizetype piece = 0;
-    for (size_t i = 0; i < spans.size(); ++i) {
-        if (spans[i].Ascii)
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        if (ascii[i])
             continue;
+        TLine &line = FLines[i];
         QString alone;
         QStringView text;
         if (together) {
@@ -136,48 +174,35 @@ std::vector<TIniDocument::TTextRange> TIniDocument::DecodeLines(const std::vecto
             text = QStringView(decoded).sliced(piece, end - piece);
             piece = end + 1;
         } else {
-            alone = TCp932::Decode(bytesOf(spans[i]));
+            alone = TCp932::Decode(bytesOf(line));
             text = alone;
         }
-        if (text.size() <= spans[i].Length) {
-            std::copy(text.begin(), text.end(), FText.begin() + spans[i].Start);
-            ranges[i].Length = text.size();
+        if (text.size() <= qsizetype(line.ByteLength)) {
+            std::copy(text.begin(), text.end(), FText.begin() + qsizetype(line.Start));
+            line.TextLength = quint32(text.size());
         } else {
-            ranges[i] = {FText.size(), text.size()};
-            FText.append(text);
+            const QByteArrayView raw =
+                QByteArrayView(FBytes).sliced(qsizetype(line.Start), line.ByteLength + line.EolLength);
+            line = MakeLine(text.toString(), raw.first(line.ByteLength).toByteArray(), raw.sliced(line.ByteLength));
         }
     }
-    return ranges;
 }
 
-void TIniDocument::ParseSpans(const std::vector<TSpan> &spans)
+void TIniDocument::ParseLoadedLines()
 {
-    const std::vector<TTextRange> text = DecodeLines(spans);
-    std::vector<TLine> lines(spans.size());
-    std::vector<qsizetype> headers;
-    for (size_t i = 0; i < spans.size(); ++i) {
-        TLine &line = lines[i];
-        line.ByteStart = spans[i].Start;
-        line.ByteLength = spans[i].Length;
-        line.EolLength = spans[i].EolLength;
-        line.TextStart = text[i].Start;
-        line.Syntax = TIniLine::Parse(QStringView(FText).sliced(text[i].Start, text[i].Length));
-        if (line.Syntax.IsHeader())
-            headers.push_back(qsizetype(i));
-    }
-    // Moved into their sections with each list sized once.
-    headers.push_back(qsizetype(lines.size()));
-    const auto move = [&lines](QList<TLine> &to, qsizetype from, qsizetype end) {
-        to.reserve(end - from);
-        for (qsizetype i = from; i < end; ++i)
-            to.append(std::move(lines[size_t(i)]));
-    };
-    move(FPreamble, 0, headers.front());
-    FSections.resize(headers.size() - 1);
-    for (size_t s = 0; s + 1 < headers.size(); ++s) {
-        TSection &section = FSections[s];
-        move(section.Lines, headers[s], headers[s + 1]);
-        section.FoldedName = LowerLatin(NameOf(section.Lines.front()));
+    bool inSection = false;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        TLine &line = FLines[i];
+        const TIniLine::TKind kind = SyntaxOf(line).Kind;
+        line.Kind = quint64(kind);
+        if (kind == TIniLine::TKind::Section) {
+            FSections.push_back({quint32(i), 1});
+            inSection = true;
+        } else if (inSection) {
+            ++FSections.back().Count;
+        } else {
+            ++FPreamble.Count;
+        }
     }
     RebuildIndex();
 }

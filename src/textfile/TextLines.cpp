@@ -1,10 +1,27 @@
 #include "textfile/TextLines.h"
 
+namespace {
+
+// The three terminators, shared: a line's terminator costs no allocation.
+QByteArray Terminator(bool crlf, char c)
+{
+    static const char kTerminators[] = "\r\n\n";
+    return QByteArray::fromRawData(crlf ? kTerminators : c == '\r' ? kTerminators : kTerminators + 2, crlf ? 2 : 1);
+}
+
+} // namespace
+
 TTextLines SplitLines(const QByteArray &bytes)
 {
     TTextLines lines;
     qsizetype start = 0;
     const qsizetype n = bytes.size();
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == n || bytes[i + 1] != '\n')))
+            ++count;
+    }
+    lines.reserve(count + 1);
     qsizetype i = 0;
     while (i < n) {
         const char c = bytes[i];
@@ -13,7 +30,7 @@ TTextLines SplitLines(const QByteArray &bytes)
             continue;
         }
         const qsizetype eolLen = (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
-        lines.append({bytes.sliced(start, i - start), bytes.sliced(i, eolLen)});
+        lines.append({start == i ? QByteArray() : bytes.sliced(start, i - start), Terminator(eolLen == 2, c)});
         i += eolLen;
         start = i;
     }

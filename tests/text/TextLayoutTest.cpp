@@ -245,11 +245,12 @@ TEST_F(TextLayoutTest, ErrorsShowTheDrawingErrorBox)
         Write(QStringLiteral("huge.scrb"), QStringLiteral("[scrb:init]\r\nbackwidth=100000\r\n[scrb:begin]\r\nA\r\n")),
         bitmap));
     EXPECT_EQ(sink.Captions, QStringList(2, QStringLiteral("テキスト描画のエラー")));
-    // Each says why, in words.
+    // Each says why, in words, and the oversize names the side and its size.
     ASSERT_EQ(sink.Messages.size(), 2);
     EXPECT_TRUE(sink.Messages[0].contains(QStringLiteral("ファイルがありません。"))) << sink.Messages[0].toStdString();
     EXPECT_TRUE(sink.Messages[1].contains(QString::number(TBitmap::kMaxSide) + QStringLiteral(" ピクセル")))
         << sink.Messages[1].toStdString();
+    EXPECT_TRUE(sink.Messages[1].contains(QStringLiteral("幅 (100000 ピクセル)"))) << sink.Messages[1].toStdString();
 }
 
 TEST_F(TextLayoutTest, TextToolDrawsWithItsOwnDefaultsAndCutsAfterDrawing)
