@@ -60,6 +60,7 @@ TPartsForm::TPartsForm(QWidget *parent) : QWidget(parent), FSource(0, 0), FPrevi
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    Beep = [] { QApplication::beep(); };
     BlankViewArea();
 }
 

@@ -45,7 +45,7 @@ void TPartsForm::entryBitBtnClick()
     const bool canPlace =
         !name.isEmpty() && (ReEditing || (DirListFrame1->IsFileSelected() && FPreview.PixelCount() != 0));
     if (!canPlace || name == QStringLiteral("init") || !FView) {
-        QApplication::beep();
+        Beep();
         return;
     }
     const TImageInfoPtr info(BuildCellSettings());
@@ -63,7 +63,7 @@ void TPartsForm::backBitBtnClick()
     TBitmap picture;
     if (!LoadInto(path, picture)) {
         // A sound or a broken file makes no background.
-        QApplication::beep();
+        Beep();
         return;
     }
     FView->SetBackground(dirType, DirListFrame1->SelectedRelativeName(), &picture);
@@ -80,10 +80,10 @@ void TPartsForm::reEditButtonClick()
     const QString path = DirListFrame1->SelectedFullName();
     if (path.isEmpty() || !ReEditRequest || !TFileSystem::FileExists(path) ||
         TLogicalPath::ExtractFileExt(path).toLower() != QStringLiteral(".lyr1")) {
-        QApplication::beep();
+        Beep();
         return;
     }
-    QApplication::beep();
+    Beep();
     switch (AskClearFirst()) {
     case QMessageBox::Yes:
         if (FPaths)
@@ -106,7 +106,7 @@ void TPartsForm::srcBitBtnClick()
     const QString path = DirListFrame1->SelectedFullName();
     const QString native = TFileSystem::NativePath(path);
     if (native.isEmpty() || !TFileSystem::FileExists(path) || !OpenUrl(QUrl::fromLocalFile(native)))
-        QApplication::beep();
+        Beep();
 }
 
 void TPartsForm::CopyToClipboard(std::uint8_t mode)
@@ -128,7 +128,7 @@ void TPartsForm::CopyToClipboard(std::uint8_t mode)
             static_cast<TCopyMode>(mode) == TCopyMode::Content ? director.CopyContent(cells) : director.CopyView(cells);
     }
     if (!copied)
-        QApplication::beep();
+        Beep();
 }
 
 TImageInfoPtr TPartsForm::PastedCell() const
@@ -164,8 +164,7 @@ void TPartsForm::PasteFromClipboard()
         FReEditDirType = 2;
         LoadInto(inTable, FSource);
     } else {
-        // Found nowhere: a blank of the cell's size, under the dirtype the cell names.
-        FReEditDirType = cell->DirType;
+        // Found nowhere: a blank of the cell's size; the record names no dirtype, so it stays.
         FSource.SetSize(std::clamp(cell->Layout.Width, 0, TBitmap::kMaxSide),
                         std::clamp(cell->Layout.Height, 0, TBitmap::kMaxSide));
         FillColor(FSource, FSource.BrushColor());
