@@ -66,11 +66,14 @@ TPartsForm::TPartsForm(QWidget *parent) : QWidget(parent), FSource(0, 0), FPrevi
 
 TPartsForm::~TPartsForm()
 {
-    // The list and the frame go after this object's members: they must not call back into it.
+    // Nothing the controls do while they go may reach the pictures and the director; the controls go
+    // first, while this object is still whole.
     Refreshing = true;
     DirListFrame1->FUpdating = true;
     DirListFrame1->OnSelectFile = nullptr;
     partsInitFrame->NotifyArrangeEvent = nullptr;
+    flagCB->removeEventFilter(this);
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 void TPartsForm::BuildControls()

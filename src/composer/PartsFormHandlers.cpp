@@ -131,9 +131,10 @@ void TPartsForm::CopyToClipboard(std::uint8_t mode)
         Beep();
 }
 
-TImageInfoPtr TPartsForm::PastedCell() const
+TImageInfoPtr TPartsForm::PastedCell(bool &offered) const
 {
     TCWCellDirector director;
+    offered = true;
     switch (director.ClipboardKind()) {
     case TClipboardKind::Cell:
         return director.PasteCell();
@@ -143,15 +144,21 @@ TImageInfoPtr TPartsForm::PastedCell() const
         return cells.empty() ? nullptr : std::move(cells.front().Info);
     }
     default:
+        offered = false;
         return nullptr;
     }
 }
 
 void TPartsForm::PasteFromClipboard()
 {
-    const TImageInfoPtr cell = PastedCell();
-    if (!cell)
+    bool offered = false;
+    const TImageInfoPtr cell = PastedCell(offered);
+    if (!cell) {
+        // A cell or content that could not be read whole (cut short, damaged) pastes nothing.
+        if (offered)
+            Beep();
         return;
+    }
     FReEditFileName = cell->FileName;
     const QString scenarioDir = FPaths ? FPaths->ScenarioDir : QString();
     const QString exeDir = FPaths ? FPaths->ExeDir : QString();
@@ -165,8 +172,10 @@ void TPartsForm::PasteFromClipboard()
         LoadInto(inTable, FSource);
     } else {
         // Found nowhere: a blank of the cell's size; the record names no dirtype, so it stays.
-        FSource.SetSize(std::clamp(cell->Layout.Width, 0, TBitmap::kMaxSide),
-                        std::clamp(cell->Layout.Height, 0, TBitmap::kMaxSide));
+        // The size comes from another program: a stand-in larger than any scene is not worth gigabytes.
+        constexpr int maxBlankSide = 4096;
+        FSource.SetSize(std::clamp(cell->Layout.Width, 0, maxBlankSide),
+                        std::clamp(cell->Layout.Height, 0, maxBlankSide));
         FillColor(FSource, FSource.BrushColor());
     }
     ReEditing = true;

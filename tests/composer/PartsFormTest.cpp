@@ -486,16 +486,30 @@ TEST_F(PartsFormTest, DamagedClipboardDataPastesNothing)
     const std::optional<QByteArray> contentBlock = TCWCellDirector::ContentBlock(cells);
     ASSERT_TRUE(cellBlock && contentBlock);
     Select(u"red.bmp"_s);
-    for (const auto &[format, block] : {std::pair{TCWCellDirector::CellFormat(), *cellBlock},
-                                        std::pair{TCWCellDirector::ContentFormat(), *contentBlock}}) {
+    const QByteArray garbage(64, '\xFF'); // every count and length -1
+    for (const auto &[format, block] :
+         {std::pair{TCWCellDirector::CellFormat(), *cellBlock},
+          std::pair{TCWCellDirector::ContentFormat(), *contentBlock}, std::pair{TCWCellDirector::CellFormat(), garbage},
+          std::pair{TCWCellDirector::ContentFormat(), u"\x08\x08"_s.toLatin1() + garbage}}) {
         for (qsizetype cut : {qsizetype(0), qsizetype(5), block.size() / 2, block.size() - 10}) {
             SCOPED_TRACE(format.toStdString() + " " + std::to_string(cut));
             scope.Clipboard.SetBytes(format, block.left(cut));
+            Beeps = 0;
             Parts.PasteFromClipboard();
+            EXPECT_EQ(Beeps, 1);
             EXPECT_FALSE(Parts.ReEditing);
             EXPECT_EQ(Parts.SourcePicture().Width(), 8);
         }
     }
+
+    // Well formed but absurd: a cell of a million pixels square gets a stand-in of bounded size.
+    info->FileName = u"gone.bmp"_s;
+    info->Layout.Width = info->Layout.Height = 1'000'000;
+    ASSERT_TRUE(TCWCellDirector(scope.Clipboard).CopyCells(cells));
+    Parts.PasteFromClipboard();
+    EXPECT_TRUE(Parts.ReEditing);
+    EXPECT_LE(Parts.SourcePicture().PixelCount(), 4096 * 4096);
+    EXPECT_EQ(Parts.ReEditLayout().Width, 1'000'000);
 }
 
 TEST_F(PartsFormTest, TheSourceButtonOpensTheSelectedFileOnly)
