@@ -1,153 +1,21 @@
 // The parts window: what the folder list's selections show, placing new and re-edited parts into a
-// real view window, the background, the re-edit question, the flag list, the clipboard exchange of
-// its one cell, opening a source, and a look at the whole window with the demo scenario.
+// real view window, the background, the re-edit question, the flag list, opening a source, and a
+// look at the whole window with the demo scenario.
 
-#include "ComposerFixture.h"
+#include "PartsFormFixture.h"
 
 #include "composer/DirListFrame.h"
 #include "composer/InitFrame.h"
-#include "composer/PartsForm.h"
-#include "composer/ViewForm.h"
-#include "engine/CWCellDirector.h"
-#include "pixels/BmpCodec.h"
-#include "system/MemoryClipboard.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QSet>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 #include <optional>
-#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr TColorRef kRed = 0x0000FF;
-constexpr TColorRef kGreen = 0x00FF00;
-
-// An engine folder: a scenario with pictures, sounds, a settings file and a subfolder, and a picture
-// in "data\table".
-class TEngine {
-public:
-    TEngine()
-    {
-        Picture(u"Scenario/s/red.bmp"_s, 8, 6, kRed);
-        Picture(u"Scenario/s/sub/deep.bmp"_s, 3, 2, kGreen);
-        Picture(u"data/table/green.bmp"_s, 5, 4, kGreen);
-        File(u"Scenario/s/a.wav"_s, "RIFF");
-        File(u"Scenario/s/b.WAV"_s, "RIFF");
-        File(u"Scenario/s/comp.lyr1"_s, "[init]\r\ncomment=hello parts\r\nwidth=4\r\nheight=4\r\n");
-    }
-    void Picture(const QString &relative, int width, int height, TColorRef color) const
-    {
-        QDir().mkpath(QFileInfo(FDir.filePath(relative)).path());
-        EXPECT_TRUE(TBmpCodec::Save(FDir.filePath(relative), SolidPicture(width, height, color), TBmpFormat::Bits24));
-    }
-    void File(const QString &relative, const QByteArray &bytes) const
-    {
-        QFile file(FDir.filePath(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QString Native(const QString &relative) const { return FDir.filePath(relative); }
-    QString ExeDir() const { return FDir.path(); }
-    QString ScenarioDir() const { return FDir.path() + u"\\Scenario\\s"_s; }
-
-private:
-    QTemporaryDir FDir;
-};
-
-// Installs an in-memory clipboard for the cell formats for one test.
-class TClipboardScope {
-public:
-    TClipboardScope() : FPrevious(ClipboardBytes()) { SetClipboardBytes(&Clipboard); }
-    ~TClipboardScope() { SetClipboardBytes(FPrevious); }
-    TClipboardScope(const TClipboardScope &) = delete;
-    TClipboardScope &operator=(const TClipboardScope &) = delete;
-    TMemoryClipboard Clipboard;
-
-private:
-    IClipboardBytes *FPrevious;
-};
-
-// A colour reference (0x00BBGGRR) as a QImage shows it (0xRRGGBB).
-QRgb Rgb(TColorRef c)
-{
-    return (c & 0xFF) << 16 | (c & 0xFF00) | c >> 16;
-}
-
-TPathCtrl EnginePaths(const QString &exeDir, const QString &scenarioDir)
-{
-    TPathCtrl paths;
-    paths.ExeDir = exeDir;
-    paths.ScenarioDir = scenarioDir;
-    paths.BrowseDir = scenarioDir;
-    paths.ScenarioOpen = true;
-    return paths;
-}
-
-class PartsFormTest : public ::testing::Test {
-protected:
-    PartsFormTest() : Paths(EnginePaths(Engine.ExeDir(), Engine.ScenarioDir())), View(Paths)
-    {
-        Parts.SetPathCtrl(&Paths);
-        Parts.SetAddingForm(&View);
-        View.ShowInPartsWindow = [this](TImageInfo *info) { Parts.ShowInPartsWindow(info); };
-        Parts.Beep = [this] { ++Beeps; };
-        Parts.ReEditRequest = [this](const QString &path, bool clearFirst) { Requests.emplace_back(path, clearFirst); };
-        Parts.SetFlagNames({u"f1"_s, u"Flag2"_s});
-        Parts.ListScenarioFolder();
-    }
-
-    // Selects the entry with that caption as the author would, so the list reports it.
-    void Select(const QString &caption)
-    {
-        QListWidget *list = Parts.DirListFrame1->cellListView;
-        const QList<QListWidgetItem *> found = list->findItems(caption, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << caption.toStdString();
-        list->setCurrentItem(found.first());
-    }
-    void TypeName(const QString &name)
-    {
-        Parts.PartsEdit->clear();
-        QTest::keyClicks(Parts.PartsEdit, name);
-    }
-    void Place(const QString &name, const QString &file, int flag = 0)
-    {
-        Select(file);
-        TypeName(name);
-        Parts.flagCB->setCurrentIndex(flag);
-        QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
-    }
-    // The part named `name` sent back to the parts window, as "●" does.
-    void ReEdit(const QString &name)
-    {
-        View.SelectOnly(C().IndexOfName(name));
-        View.seekBitBtnClick();
-    }
-    const TImageInfo &PartInfoOf(int index) { return *C().Part(index).Info; }
-    TComposition &C() { return View.Composition(); }
-
-    TEngine Engine;
-    TPathCtrl Paths;
-    TViewForm View;
-    TPartsForm Parts;
-    int Beeps = 0;
-    std::vector<std::pair<QString, bool>> Requests;
-};
 
 TEST_F(PartsFormTest, StartsWithItsTextsAndPlacingDisabledUntilAScenarioIsListed)
 {
@@ -396,120 +264,6 @@ TEST_F(PartsFormTest, ATypedFlagNameIsDroppedWhenTheListLosesTheFocus)
         QTRY_VERIFY(Parts.PartsEdit->hasFocus());
         EXPECT_EQ(Parts.flagCB->currentText(), Parts.flagCB->itemText(chosen));
     }
-}
-
-TEST_F(PartsFormTest, CopyModesPutTheCellTheContentTheAreaOrThePicture)
-{
-    TClipboardScope scope;
-    Select(u"red.bmp"_s);
-    TypeName(u"tree"_s);
-    Parts.flagCB->setCurrentIndex(1);
-    TCWCellDirector director(scope.Clipboard);
-
-    Parts.CopyToClipboard(1);
-    ASSERT_EQ(director.ClipboardKind(), TClipboardKind::Cell);
-    const TImageInfoPtr cell = director.PasteCell();
-    ASSERT_TRUE(cell);
-    // The record carries the file, the flag and the layout's place, size and transparency.
-    EXPECT_EQ(cell->FileName, u"red.bmp"_s);
-    EXPECT_EQ(cell->FlagName, u"f1"_s);
-    EXPECT_EQ(cell->Layout.Width, 8);
-    EXPECT_EQ(cell->Layout.Height, 6);
-
-    Parts.CopyToClipboard(2);
-    ASSERT_EQ(director.ClipboardKind(), TClipboardKind::Content);
-    const TNamedCells content = director.PasteContent();
-    ASSERT_EQ(content.size(), 1u);
-    EXPECT_EQ(content.front().Info->FileName, u"red.bmp"_s);
-
-    Parts.CopyToClipboard(3);
-    EXPECT_EQ(scope.Clipboard.Formats(), QStringList{TCWCellDirector::ViewFormat()});
-
-    // Other numbers leave the clipboard alone.
-    for (std::uint8_t mode : {0, 5})
-        Parts.CopyToClipboard(mode);
-    EXPECT_EQ(scope.Clipboard.Formats(), QStringList{TCWCellDirector::ViewFormat()});
-
-    Parts.partsInitFrame->FilterComboBox->setCurrentIndex(9);
-    Parts.CopyToClipboard(4);
-    const QImage image = QGuiApplication::clipboard()->image();
-    EXPECT_EQ(image.size(), QSize(8, 6));
-    EXPECT_EQ(image.pixel(3, 3) & 0xFFFFFF, 0x00FFFFu);
-    EXPECT_EQ(Beeps, 0);
-}
-
-struct TPasteCase {
-    const char16_t *FileName;
-    int Mode; // copied as a cell (1) or a content (2)
-    std::int8_t DirType;
-    QSize Source;
-    TColorRef Pixel;
-};
-
-TEST_F(PartsFormTest, APastedCellOrContentIsReEditedFromWhereItsFileIs)
-{
-    TClipboardScope scope;
-    const TPasteCase cases[] = {
-        {u"red.bmp", 1, 4, {8, 6}, kRed},     // in the scenario
-        {u"green.bmp", 2, 2, {5, 4}, kGreen}, // in "data\table", the content's background
-        {u"gone.bmp", 1, 2, {7, 9}, kWhite},  // nowhere: a blank of the cell's size, dirtype as it was
-    };
-    for (const TPasteCase &c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.FileName).toStdString());
-        TImageInfoPtr info = PartInfo(u"pasted"_s, {11, 12, 9, 7, 5, 2, true});
-        info->FileName = QString::fromUtf16(c.FileName);
-        const TImageInfo *cells[] = {info.get()};
-        TCWCellDirector director(scope.Clipboard);
-        ASSERT_TRUE(c.Mode == 1 ? director.CopyCells(cells) : director.CopyContent(cells));
-
-        Parts.ClearPreview();
-        TypeName(u"name"_s);
-        Parts.partsInitFrame->FilterComboBox->setCurrentIndex(9);
-        Parts.PasteFromClipboard();
-        EXPECT_TRUE(Parts.ReEditing);
-        EXPECT_EQ(Parts.ReEditFileName(), QString::fromUtf16(c.FileName));
-        EXPECT_EQ(Parts.ReEditDirType(), c.DirType);
-        EXPECT_EQ(Parts.ReEditLayout(), (TCellLayout{11, 12, 9, 7, 0, 0, true}));
-        EXPECT_EQ(QSize(Parts.SourcePicture().Width(), Parts.SourcePicture().Height()), c.Source);
-        EXPECT_EQ(Parts.PreviewPicture().Pixel(0, 0), c.Pixel); // decoration reset
-        EXPECT_EQ(Parts.partsInitFrame->FilterComboBox->currentIndex(), 0);
-        EXPECT_EQ(Parts.PartsEdit->text(), u"name"_s);
-    }
-}
-
-TEST_F(PartsFormTest, DamagedClipboardDataPastesNothing)
-{
-    TClipboardScope scope;
-    TImageInfoPtr info = PartInfo(u"pasted"_s, {1, 2, 3, 4, 5, 0, false});
-    const TImageInfo *cells[] = {info.get()};
-    const std::optional<QByteArray> cellBlock = TCWCellDirector::CellBlock(cells);
-    const std::optional<QByteArray> contentBlock = TCWCellDirector::ContentBlock(cells);
-    ASSERT_TRUE(cellBlock && contentBlock);
-    Select(u"red.bmp"_s);
-    const QByteArray garbage(64, '\xFF'); // every count and length -1
-    for (const auto &[format, block] :
-         {std::pair{TCWCellDirector::CellFormat(), *cellBlock},
-          std::pair{TCWCellDirector::ContentFormat(), *contentBlock}, std::pair{TCWCellDirector::CellFormat(), garbage},
-          std::pair{TCWCellDirector::ContentFormat(), u"\x08\x08"_s.toLatin1() + garbage}}) {
-        for (qsizetype cut : {qsizetype(0), qsizetype(5), block.size() / 2, block.size() - 10}) {
-            SCOPED_TRACE(format.toStdString() + " " + std::to_string(cut));
-            scope.Clipboard.SetBytes(format, block.left(cut));
-            Beeps = 0;
-            Parts.PasteFromClipboard();
-            EXPECT_EQ(Beeps, 1);
-            EXPECT_FALSE(Parts.ReEditing);
-            EXPECT_EQ(Parts.SourcePicture().Width(), 8);
-        }
-    }
-
-    // Well formed but absurd: a cell of a million pixels square gets a stand-in of bounded size.
-    info->FileName = u"gone.bmp"_s;
-    info->Layout.Width = info->Layout.Height = 1'000'000;
-    ASSERT_TRUE(TCWCellDirector(scope.Clipboard).CopyCells(cells));
-    Parts.PasteFromClipboard();
-    EXPECT_TRUE(Parts.ReEditing);
-    EXPECT_LE(Parts.SourcePicture().PixelCount(), 4096 * 4096);
-    EXPECT_EQ(Parts.ReEditLayout().Width, 1'000'000);
 }
 
 TEST_F(PartsFormTest, TheSourceButtonOpensTheSelectedFileOnly)
