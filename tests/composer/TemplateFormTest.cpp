@@ -5,12 +5,14 @@
 
 #include "composer/DirListFrame.h"
 #include "effects/ABitmap.h"
+#include "engine/ImageDirector.h"
 #include "pixels/BmpCodec.h"
 #include "support/RecordingSink.h"
 #include "textfile/Cp932.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -113,9 +116,10 @@ public:
 
 // The window as the main window opens it, with every dialog answered by the test.
 struct TOpenedForm {
-    explicit TOpenedForm(TTemplateFolder &folder, const QString &templateFile)
+    TOpenedForm(TTemplateFolder &folder, const QString &templateFile, bool ownPaths = true)
     {
-        folder.InitPaths();
+        if (ownPaths)
+            folder.InitPaths();
         Form.FPathCtrl = &folder.Paths;
         Form.RunModal = [this] {
             ++Runs;
@@ -443,6 +447,51 @@ TEST(TemplateForm, SaveThatCannotWriteSaysWhyAndLeavesTheTemplate)
         EXPECT_FALSE(QFileInfo::exists(c.Chosen));
     }
     EXPECT_EQ(folder.Read(u"away"_s), before);
+}
+
+// The demo's template, filled from the engine's pictures and saved one folder below the scenario,
+// renders with the frame it brought along and the two pictures chosen.
+TEST(TemplateForm, DemoTemplateFilledAndSavedRendersWithItsFrame)
+{
+    TTemplateFolder folder;
+    const QString engine = folder.Native(u"Demo"_s);
+    QDirIterator it(QStringLiteral(QM_DEMO_DIR), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = engine + source.mid(qsizetype(std::strlen(QM_DEMO_DIR)));
+        QDir().mkpath(QFileInfo(target).path());
+        ASSERT_TRUE(QFile::copy(source, target));
+    }
+    folder.Paths.ExeDir = engine;
+    folder.Paths.ScenarioDir = engine + u"\\Scenario\\Sample"_s;
+    folder.Paths.ScenarioOpen = true;
+
+    TOpenedForm opened(folder, engine + u"\\scheme\\card.tlyr"_s, false);
+    TDirListFrame &list = *opened.Form.DirListFrame1;
+    list.folderSelectCB->setCurrentIndex(0);
+    list.folderSelectCBChange();
+    for (const QString &picture : {u"sky.bmp"_s, u"wanderer.bmp"_s}) {
+        opened.Select(picture);
+        opened.Click(opened.Form.nextBitBtn);
+        opened.Click(opened.Form.entryBitBtn);
+    }
+    const QString saved = engine + u"/Scenario/Sample/cards/card.lyr1"_s;
+    opened.SaveAs = saved;
+    opened.Click(opened.Form.saveBitBtn);
+    EXPECT_EQ(opened.Messages, QStringList());
+    ASSERT_TRUE(QFileInfo::exists(engine + u"/Scenario/Sample/cards/cardframe.bmp"_s));
+
+    TImageDirector director;
+    director.SetExeDir(engine);
+    TBitmap shown;
+    ASSERT_TRUE(director.LoadFileFrom(TEDDirector::ResolveBaseDir(saved), saved, shown));
+    TBitmap frame;
+    ASSERT_TRUE(director.LoadFile(engine + u"/Scheme/cardframe.bmp"_s, frame, 0));
+    ASSERT_EQ(shown.Width(), 120);
+    ASSERT_EQ(shown.Height(), 160);
+    const auto pixel = [](TBitmap &b, int x, int y) { return b.AsImage().pixel(x, y); };
+    EXPECT_EQ(pixel(shown, 2, 2), pixel(frame, 2, 2));
+    EXPECT_NE(pixel(shown, 24, 130), pixel(frame, 24, 130)); // the sky, below the wanderer
 }
 
 } // namespace
