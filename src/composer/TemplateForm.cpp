@@ -2,6 +2,7 @@
 
 #include "composer/DirListFrame.h"
 #include "composer/FormFont.h"
+#include "engine/EDDirector.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "system/MessageSink.h"

@@ -5,7 +5,7 @@
 
 #include "composer/DirListFrame.h"
 #include "effects/ABitmap.h"
-#include "engine/ImageDirector.h"
+#include "engine/EDDirector.h"
 #include "pixels/BmpCodec.h"
 #include "support/RecordingSink.h"
 #include "textfile/Cp932.h"
