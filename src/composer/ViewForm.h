@@ -89,6 +89,10 @@ public:
     void AddPastedCell(TImageInfo *cell);
     // "パーツ名(n)" with the next number that neither UsedNames nor a part of the list holds.
     QString NewPartName();
+    // Pixels the pictures of one paste may hold together; cells past it are added without their
+    // picture (a block of a few kilobytes could otherwise name a huge file a thousand times).
+    static constexpr std::int64_t MaxPastePixels = std::int64_t(1) << 27;
+    std::int64_t PastePixelLimit = MaxPastePixels;
 
     bool Updating = false;
 
@@ -140,7 +144,12 @@ private:
     void OnDecorationChanged(TImageInfo *settings);
     TCellLayout FieldsLayout() const;
     TClearAnswer AskClearBox();
+    void StartPasteBudget();
+    void KeepWithinPasteBudget(TBitmap &picture);
+    void ReportPasteBudget();
 
     TComposition FComposition;
     TPathCtrl &FPaths;
+    std::int64_t FPastePixelsLeft = -1; // -1 outside a paste
+    int FPicturesLeftOut = 0;
 };

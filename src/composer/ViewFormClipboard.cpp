@@ -118,16 +118,19 @@ void TViewForm::PasteFromClipboard()
     const TClearAnswer answer = AskClearBeforePaste ? AskClearBeforePaste() : TClearAnswer::Cancel;
     if (answer == TClearAnswer::Cancel)
         return;
-    const TPasteStep step(FComposition, QStringLiteral("コンテントの貼り付け"));
-    if (answer == TClearAnswer::Yes) {
-        CompositionEdit::Clear(FComposition);
-        ShowNoPart();
-        const bool updating = std::exchange(Updating, true);
-        aEdit->setValue(127);
-        cardCB->setChecked(false);
-        ImageFrame1->SetCardsShown(false);
-        Updating = updating;
+    if (answer == TClearAnswer::No) {
+        TakeClipboardContent(std::move(content));
+        return;
     }
+    // The clear and the content are one undo step.
+    const TPasteStep step(FComposition, QStringLiteral("コンテントの貼り付け"));
+    CompositionEdit::Clear(FComposition);
+    ShowNoPart();
+    const bool updating = std::exchange(Updating, true);
+    aEdit->setValue(127);
+    cardCB->setChecked(false);
+    ImageFrame1->SetCardsShown(false);
+    Updating = updating;
     TakeClipboardContent(std::move(content));
 }
 
@@ -157,27 +160,33 @@ void TViewForm::AddClipboardCells()
     }
     if (cells.empty())
         return;
+    StartPasteBudget();
     {
         const TPasteStep step(FComposition, QStringLiteral("セルの貼り付け"));
         for (auto it = cells.rbegin(); it != cells.rend(); ++it)
             AddPastedCell(it->Info.release());
     }
     SelectOnly(FComposition.Count() - 1);
+    ReportPasteBudget();
 }
 
 void TViewForm::TakeClipboardContent(TNamedCells content)
 {
     if (content.empty())
         return;
+    StartPasteBudget();
     {
+        const TPasteStep step(FComposition, QStringLiteral("コンテントの貼り付け"));
         const TImageInfoPtr background = std::move(content.front().Info);
         TBitmap picture;
         LookUpPastedFile(*background, picture);
+        KeepWithinPasteBudget(picture);
         background->SectionName = NewPartName(); // only the number is spent
         SetBackground(background->DirType, background->FileName, picture.Empty() ? nullptr : &picture);
+        for (std::size_t i = 1; i < content.size(); ++i)
+            AddPastedCell(content[i].Info.release());
     }
-    for (std::size_t i = 1; i < content.size(); ++i)
-        AddPastedCell(content[i].Info.release());
+    ReportPasteBudget();
 }
 
 bool TViewForm::LookUpPastedFile(TImageInfo &cell, TBitmap &bitmap)
@@ -210,6 +219,7 @@ void TViewForm::AddPastedCell(TImageInfo *cell)
     TImageInfoPtr owned(cell);
     TBitmap picture;
     LookUpPastedFile(*owned, picture);
+    KeepWithinPasteBudget(picture);
     owned->SectionName = NewPartName();
     AddParts(owned.release(), picture);
 }
@@ -218,4 +228,32 @@ QString TViewForm::NewPartName()
 {
     // A generated name never takes a part's name: adding it would replace that part.
     return FComposition.NewPartName(FComposition.Names());
+}
+
+void TViewForm::StartPasteBudget()
+{
+    FPastePixelsLeft = PastePixelLimit;
+    FPicturesLeftOut = 0;
+}
+
+void TViewForm::KeepWithinPasteBudget(TBitmap &picture)
+{
+    if (FPastePixelsLeft < 0 || picture.Empty())
+        return;
+    if (picture.PixelCount() > FPastePixelsLeft) {
+        picture = TBitmap();
+        ++FPicturesLeftOut;
+        return;
+    }
+    FPastePixelsLeft -= picture.PixelCount();
+}
+
+void TViewForm::ReportPasteBudget()
+{
+    if (FPicturesLeftOut > 0)
+        MessageSink()->ShowMessage(
+            QStringLiteral("画像が大きすぎるため、%1 個のパーツを画像なしで貼り付けました。").arg(FPicturesLeftOut),
+            QString());
+    FPastePixelsLeft = -1;
+    FPicturesLeftOut = 0;
 }

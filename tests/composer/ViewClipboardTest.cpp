@@ -372,6 +372,27 @@ TEST_F(ViewClipboardTest, DamagedTruncatedAndOversizedDataAddNothingAndSaySo)
     EXPECT_TRUE(Sink.Messages.isEmpty());
 }
 
+TEST_F(ViewClipboardTest, PicturesPastTheBudgetOfOnePasteAreLeftOutAndSaidSo)
+{
+    const std::int64_t sun = LoadDemoFile(kDemo + QStringLiteral("/data/table/sun.bmp")).PixelCount();
+    Target.PastePixelLimit = 2 * sun + 1;
+    TImageInfoPtr a = Cell(QStringLiteral("sun.bmp"), {1, 1, 10, 10, 0, 0, false});
+    TQtClipboard().SetBytes(TCWCellDirector::CellFormat(),
+                            Block(TCWCellDirector::CellFormat(), {a.get(), a.get(), a.get()}));
+    Target.PasteFromClipboard();
+    ASSERT_EQ(T().Count(), 3);
+    EXPECT_EQ(T().Part(0).Picture.PixelCount(), sun);
+    EXPECT_EQ(T().Part(1).Picture.PixelCount(), sun);
+    EXPECT_TRUE(T().Part(2).Picture.Empty());
+    EXPECT_EQ(T().Part(2).Info->DirType, 2);
+    ASSERT_EQ(Sink.Messages.size(), 1);
+    EXPECT_TRUE(Sink.Messages[0].contains(QStringLiteral("1 個"))) << Sink.Messages[0].toStdString();
+    // The next paste has a budget of its own.
+    Target.PastePixelLimit = sun;
+    Target.PasteFromClipboard();
+    EXPECT_EQ(T().Part(3).Picture.PixelCount(), sun);
+}
+
 TEST_F(ViewClipboardTest, PastedFilesAreLookedUpInTheScenarioAndThenInTheTables)
 {
     const struct {
