@@ -37,10 +37,10 @@ public:
     static QString ContentFormat() { return QStringLiteral("QuillmereEditor Content"); }
     static QString ViewFormat() { return QStringLiteral("QuillmereEditor View"); }
 
-    // Bounds on what a block may ask for: a scenario editor's content holds tens of cells with
-    // names of a path's length; more is damage, and would cost memory and a part per cell. Copies
-    // refuse longer names too, so that everything copied pastes back.
-    static constexpr std::int32_t MaxPastedCells = 1024;
+    // Bounds on what a paste takes: a scenario editor's content holds tens of cells with names of a
+    // path's length; more is damage, and each cell becomes a part with a picture loaded for it.
+    // Copies refuse longer names too; they write any number of cells.
+    static constexpr std::int32_t MaxPastedCells = 256;
     static constexpr std::int32_t MaxNameBytes = 4096;
 
     // Works on the process-wide clipboard, or on the one given (which must outlive the director).

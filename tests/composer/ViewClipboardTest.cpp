@@ -208,6 +208,17 @@ TEST_F(ViewClipboardTest, CopiesWriteTheEditorsLayoutsAndOtherModesNothing)
         Source.CopyToClipboard(mode);
         EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(400, 300)) << int(mode);
     }
+
+    // A flag name the scenario editor cannot hold: nothing copied, and the author is told why.
+    TImageInfoPtr emoji = Cell(QStringLiteral("sun.bmp"), {}, QString::fromUtf8("\xf0\x9f\x98\x80"));
+    emoji->SectionName = QStringLiteral("A");
+    Source.AddParts(emoji.release(), TBitmap());
+    Select(S(), {0});
+    ASSERT_TRUE(Sink.Messages.isEmpty());
+    Source.CopyToClipboard(1);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(400, 300));
+    ASSERT_EQ(Sink.Messages.size(), 1);
+    EXPECT_TRUE(Sink.Messages[0].contains(QStringLiteral("U+1F600"))) << Sink.Messages[0].toStdString();
 }
 
 TEST_F(ViewClipboardTest, PastedCellsComeInReverseUnderNewNamesAndOneUndoTakesThemAway)
