@@ -90,7 +90,7 @@ public:
     // "パーツ名(n)" with the next number that neither UsedNames nor a part of the list holds.
     QString NewPartName();
     // Pixels the pictures of one paste may hold together; cells past it are added without their
-    // picture (a block of a few kilobytes could otherwise name a huge file a thousand times).
+    // picture (a block of a few kilobytes could otherwise name a huge file hundreds of times).
     static constexpr std::int64_t MaxPastePixels = std::int64_t(1) << 27;
     std::int64_t PastePixelLimit = MaxPastePixels;
 
