@@ -7,6 +7,7 @@
 #include "composer/ImageFrame.h"
 #include "composer/WindowInterfaces.h"
 #include "composer/model/Composition.h"
+#include "engine/CWCellDirector.h"
 #include "engine/PathCtrl.h"
 
 #include <QWidget>
@@ -74,6 +75,25 @@ public:
     // Shows a part in the parts window; the receiver releases the settings.
     std::function<void(TImageInfo *)> ShowInPartsWindow;
 
+    // Clipboard exchange with the scenario editor (ViewFormClipboard.cpp). Each paste is one undo
+    // step; damaged clipboard data adds nothing and is reported through the message sink.
+    enum class TClearAnswer { Yes, No, Cancel };
+    // Asked, after a beep, before a content is pasted: clear the composition first?
+    std::function<TClearAnswer()> AskClearBeforePaste = [this] { return AskClearBox(); };
+    void AddClipboardCells();
+    void TakeClipboardContent(TNamedCells content);
+    // Finds a pasted cell's file in the scenario folder (dirtype 4) or in "data\table" beside the
+    // program (dirtype 2) and loads it; false, with the dirtype as read, when it is in neither.
+    bool LookUpPastedFile(TImageInfo &cell, TBitmap &bitmap);
+    // Consumes `cell` (one hold).
+    void AddPastedCell(TImageInfo *cell);
+    // "パーツ名(n)" with the next number that neither UsedNames nor a part of the list holds.
+    QString NewPartName();
+    // Pixels the pictures of one paste may hold together; cells past it are added without their
+    // picture (a block of a few kilobytes could otherwise name a huge file hundreds of times).
+    static constexpr std::int64_t MaxPastePixels = std::int64_t(1) << 27;
+    std::int64_t PastePixelLimit = MaxPastePixels;
+
     bool Updating = false;
 
     QTabBar *viewTabControl;
@@ -123,7 +143,13 @@ private:
     void OnFrameOpen(const QString &name);
     void OnDecorationChanged(TImageInfo *settings);
     TCellLayout FieldsLayout() const;
+    TClearAnswer AskClearBox();
+    void StartPasteBudget();
+    void KeepWithinPasteBudget(TBitmap &picture);
+    void ReportPasteBudget();
 
     TComposition FComposition;
     TPathCtrl &FPaths;
+    std::int64_t FPastePixelsLeft = -1; // -1 outside a paste
+    int FPicturesLeftOut = 0;
 };

@@ -404,14 +404,6 @@ bool TViewForm::NameExists(const QString &name) const
     return FComposition.IndexOfName(name) >= 0;
 }
 
-void TViewForm::CopyToClipboard(std::uint8_t)
-{
-}
-
-void TViewForm::PasteFromClipboard()
-{
-}
-
 void TViewForm::AddParts(TImageInfo *info, const TBitmap &picture)
 {
     // The sender keeps its object; the composition takes a copy of its own.

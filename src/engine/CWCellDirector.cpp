@@ -2,8 +2,8 @@
 
 #include "system/ByteStream.h"
 #include "system/Clipboard.h"
-#include "textfile/Cp932.h"
 #include "system/MessageSink.h"
+#include "textfile/Cp932.h"
 
 namespace {
 
@@ -14,6 +14,8 @@ constexpr std::int32_t kNewArea = 40001;
 // Four integers, two empty length-prefixed strings (their counts only), the flag byte and the
 // final byte: the smallest record a count can promise.
 constexpr qint64 kMinRecordSize = 26;
+constexpr std::int32_t kMaxCells = TCWCellDirector::MaxPastedCells;
+constexpr std::int32_t kMaxStringBytes = TCWCellDirector::MaxNameBytes + 1;
 
 // "新規エリア" in CP932 with its 0 byte.
 constexpr char kNewAreaName[] = "\x90\x56\x8B\x4B\x83\x47\x83\x8A\x83\x41";
@@ -35,6 +37,14 @@ bool WriteString(TByteWriter &out, const QString &text, QString *error)
     const std::optional<QByteArray> bytes = TCp932::Encode(text, error);
     if (!bytes)
         return false;
+    // What goes out must come back in through our own reader.
+    if (bytes->size() >= kMaxStringBytes) {
+        SetError(error, QStringLiteral("名前が長すぎます（%1 バイト、%2 バイトまで）：%3")
+                            .arg(bytes->size())
+                            .arg(TCWCellDirector::MaxNameBytes)
+                            .arg(text.first(40)));
+        return false;
+    }
     out.WriteInt32(static_cast<std::int32_t>(bytes->size() + 1));
     out.WriteBytes(*bytes);
     out.WriteByte(0);
@@ -46,7 +56,7 @@ bool ReadString(TByteReader &in, QString &text)
 {
     std::int32_t length = 0;
     QByteArrayView bytes;
-    if (!in.ReadInt32(length) || !in.ReadBytes(length, bytes))
+    if (!in.ReadInt32(length) || length > kMaxStringBytes || !in.ReadBytes(length, bytes))
         return false;
     const qsizetype zero = bytes.indexOf('\0');
     text = TCp932::Decode(zero < 0 ? bytes : bytes.first(zero));
@@ -68,18 +78,24 @@ std::optional<TNamedCells> ReadRecords(TByteReader &in, QString *error)
 {
     std::int32_t count = 0;
     if (!in.ReadInt32(count)) {
-        SetError(error, QStringLiteral("The clipboard block ends before its cell count."));
+        SetError(error, QStringLiteral("セルの数の前でデータが終わっています。"));
         return std::nullopt;
     }
     if (count < 0 || !in.CanHold(static_cast<std::uint64_t>(count), kMinRecordSize)) {
-        SetError(error, QStringLiteral("The clipboard block promises %1 cells, more than it can hold.").arg(count));
+        SetError(error, QStringLiteral("セルの数 %1 がデータの大きさに合いません。").arg(count));
+        return std::nullopt;
+    }
+    if (count > kMaxCells) {
+        SetError(error, QStringLiteral("セルが多すぎます（%1 個、%2 個まで）。").arg(count).arg(kMaxCells));
         return std::nullopt;
     }
     TNamedCells cells;
     for (std::int32_t i = 0; i < count; ++i) {
         TImageInfoPtr info = TCWCellDirector::ReadCell(in);
         if (!info || !in.Skip(1)) {
-            SetError(error, QStringLiteral("Cell %1 of the clipboard block is cut short.").arg(i));
+            SetError(
+                error,
+                QStringLiteral("%1 番目のセルが壊れています（途中で切れているか、名前が長すぎます）。").arg(i + 1));
             return std::nullopt;
         }
         cells.push_back({QString::number(i), std::move(info)});
@@ -212,7 +228,7 @@ TImageInfoPtr TCWCellDirector::PasteCell(QString *error) const
     TByteReader in(*block);
     TImageInfoPtr info = in.Skip(4) ? ReadCell(in) : nullptr;
     if (!info)
-        SetError(error, QStringLiteral("The clipboard holds no complete cell."));
+        SetError(error, QStringLiteral("完全なセルがありません。"));
     return info;
 }
 
@@ -234,19 +250,19 @@ TNamedCells TCWCellDirector::PasteContent(QString *error) const
     TByteReader in(*block);
     std::uint8_t lead[2] = {0, 0};
     if (!in.ReadByte(lead[0]) || !in.ReadByte(lead[1]) || lead[0] != 8 || lead[1] != 8) {
-        SetError(error, QStringLiteral("The clipboard content does not start with its mark."));
+        SetError(error, QStringLiteral("コンテントの先頭の印が違います。"));
         return {};
     }
     std::int32_t nameLength = 0;
     std::int32_t type = 0;
     if (!in.ReadInt32(nameLength) || !in.Skip(nameLength) || !in.ReadInt32(type)) {
-        SetError(error, QStringLiteral("The clipboard content is cut short in its header."));
+        SetError(error, QStringLiteral("コンテントの見出しが途中で切れています。"));
         return {};
     }
     if (type != kSingleArea) {
+        // Told here, so the caller gets no error to tell a second time.
         MessageSink()->ShowMessage(QStringLiteral("貼り付け不可"),
                                    QStringLiteral("コピーするコンテントは１つでお願いします"));
-        SetError(error, QStringLiteral("The clipboard content holds more than one area."));
         return {};
     }
     std::optional<TNamedCells> cells = ReadRecords(in, error);

@@ -4,8 +4,9 @@
 // area with its background and cells ("QuillmereEditor View", written only). The byte layouts are
 // the editor's and are written and read exactly; strings travel as CP932 bytes.
 //
-// Pasting never trusts the block: a length or count that does not fit in the bytes left ends the
-// reading at once, and the paste then gives nothing (the reason goes to `error` when asked for).
+// Pasting never trusts the block: a length or count that does not fit in the bytes left, more than
+// MaxPastedCells cells or a name longer than MaxNameBytes ends the reading at once, and the paste
+// then gives nothing (the reason, in words for the author, goes to `error` when asked for).
 
 #include "engine/ImageInfo.h"
 
@@ -36,6 +37,12 @@ public:
     static QString ContentFormat() { return QStringLiteral("QuillmereEditor Content"); }
     static QString ViewFormat() { return QStringLiteral("QuillmereEditor View"); }
 
+    // Bounds on what a paste takes: a scenario editor's content holds tens of cells with names of a
+    // path's length; more is damage, and each cell becomes a part with a picture loaded for it.
+    // Copies refuse longer names too; they write any number of cells.
+    static constexpr std::int32_t MaxPastedCells = 256;
+    static constexpr std::int32_t MaxNameBytes = 4096;
+
     // Works on the process-wide clipboard, or on the one given (which must outlive the director).
     TCWCellDirector();
     explicit TCWCellDirector(IClipboardBytes &clipboard);
@@ -62,7 +69,8 @@ public:
     // Every cell of a cell list; empty when there is none or the block is malformed.
     TNamedCells PasteCells(QString *error = nullptr) const;
     // The cells of a content, background first. A content whose type value is not the single-area
-    // one shows "貼り付け不可" through the message sink and pastes nothing.
+    // one shows "貼り付け不可" through the message sink and pastes nothing, leaving `error` empty
+    // since the author has been told.
     TNamedCells PasteContent(QString *error = nullptr) const;
 
     // The blocks as they go on the clipboard.

@@ -1,8 +1,9 @@
 #include "engine/CWCellDirector.h"
 
+#include "support/BlockBytes.h"
+#include "support/RecordingSink.h"
 #include "system/ByteStream.h"
 #include "system/MemoryClipboard.h"
-#include "support/RecordingSink.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,11 @@ std::vector<const TImageInfo *> Raw(const std::vector<TImageInfoPtr> &cells)
     return raw;
 }
 
-QByteArray Hex(const char *hex)
+// A record with no names whose file name field is `length` bytes of 'a' and a 0 byte.
+QByteArray RecordWithFileName(std::int32_t length)
 {
-    return QByteArray::fromHex(QByteArray(hex));
+    return Hex("00000000 00000000 409c0000 00000000") + Int32(length + 1) + QByteArray(length, 'a') + Hex("00") +
+           Hex("00 01000000 00 00");
 }
 
 const QString kPicture = QString::fromUtf8("\xe7\x94\xbb\xe5\x83\x8f.bmp"); // 画像.bmp
@@ -49,7 +52,6 @@ const char *const kBackground = "00000000 00000000 b89e0000 a4010000 09000000 62
 
 class CWCellDirectorTest : public ::testing::Test {
 protected:
-
     std::vector<TImageInfoPtr> TwoCells() const
     {
         std::vector<TImageInfoPtr> cells;
@@ -124,6 +126,24 @@ TEST_F(CWCellDirectorTest, CopyCellReplacesEveryFormatAndConsumesTheCell)
     info->Release();
     EXPECT_EQ(Clipboard.Formats(), QStringList{TCWCellDirector::CellFormat()});
     EXPECT_EQ(Clipboard.Bytes(TCWCellDirector::CellFormat()), Hex("01000000") + Hex(kCellA));
+}
+
+TEST_F(CWCellDirectorTest, TheLargestBlockAPasteTakesRoundTripsAndCopiesRefuseMore)
+{
+    std::vector<TImageInfoPtr> cells;
+    for (int i = 0; i < TCWCellDirector::MaxPastedCells; ++i)
+        cells.push_back(MakeCell(i, 0, 1, 1, QString(), false, QString()));
+    cells.back()->FileName = QString(TCWCellDirector::MaxNameBytes, QLatin1Char('a'));
+    ASSERT_TRUE(Director.CopyCells(Raw(cells)));
+    QString error;
+    const TNamedCells pasted = Director.PasteCells(&error);
+    ASSERT_EQ(pasted.size(), cells.size()) << error.toStdString();
+    EXPECT_EQ(pasted.back().Info->FileName, cells.back()->FileName);
+
+    Clipboard.Put(QStringLiteral("text/plain"), QByteArray("keep"));
+    cells.back()->FlagName = QString(TCWCellDirector::MaxNameBytes + 1, QLatin1Char('f'));
+    EXPECT_FALSE(Director.CopyCells(Raw(cells), &error));
+    EXPECT_TRUE(Clipboard.HasFormat(QStringLiteral("text/plain")));
 }
 
 TEST_F(CWCellDirectorTest, CopyRefusesNamesOutsideCp932AndLeavesTheClipboard)
@@ -276,6 +296,10 @@ TEST_F(CWCellDirectorTest, BadLengthsAndCountsPasteNothing)
          Hex("01000000 00000000 00000000 409c0000 00000000 ffffff7f 00 01000000 00 00")},
         {"flag name length beyond the bytes",
          Hex("01000000 00000000 00000000 409c0000 00000000 01000000 00 00 05000000 00 00")},
+        // Every byte there, but more than a paste takes.
+        {"more cells than a paste takes", Int32(TCWCellDirector::MaxPastedCells + 1) +
+                                              RecordWithFileName(0).repeated(TCWCellDirector::MaxPastedCells + 1)},
+        {"a name longer than a paste takes", Int32(1) + RecordWithFileName(TCWCellDirector::MaxNameBytes + 1)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,7 +310,7 @@ TEST_F(CWCellDirectorTest, BadLengthsAndCountsPasteNothing)
         Clipboard.SetBytes(TCWCellDirector::ContentFormat(), Hex("0808 01000000 00 409c0000") + c.block);
         EXPECT_TRUE(Director.PasteContent().empty());
     }
-    EXPECT_FALSE(Director.PasteCell()); // the last block: its flag name runs past the end
+    EXPECT_FALSE(Director.PasteCell()); // the last block: its file name is too long
 
     for (const char *nameLength : {"00000080", "ff000000"}) { // negative; beyond the bytes
         Clipboard.SetBytes(TCWCellDirector::ContentFormat(),

@@ -1,0 +1,259 @@
+// The view window's side of the clipboard exchange with the scenario editor: copies in the four
+// copy modes, pastes of cells and of a content as single undo steps, and the names pasted parts get.
+
+#include "composer/ViewForm.h"
+#include "composer/model/ClearCommands.h"
+#include "engine/EDDirector.h"
+#include "system/FileSystem.h"
+#include "system/LogicalPath.h"
+#include "system/MessageSink.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QUndoStack>
+
+#include <vector>
+
+namespace {
+
+// One paste as one undo step: the macro holds every edit of the paste and, last, the change of
+// the generated-name counter, so that undo also gives the spent numbers back.
+class TPasteStep {
+public:
+    TPasteStep(TComposition &composition, const QString &text)
+        : FComposition(composition), FBefore(SideStateOf(composition))
+    {
+        FComposition.UndoStack()->beginMacro(text);
+    }
+    ~TPasteStep()
+    {
+        CompositionEdit::RecordSideState(FComposition, FBefore);
+        FComposition.UndoStack()->endMacro();
+    }
+    TPasteStep(const TPasteStep &) = delete;
+    TPasteStep &operator=(const TPasteStep &) = delete;
+
+private:
+    TComposition &FComposition;
+    TSideState FBefore;
+};
+
+void ReportDamagedPaste(const QString &why)
+{
+    MessageSink()->ShowMessage(
+        QStringLiteral("クリップボードのデータが壊れているため、何も貼り付けませんでした。\n%1").arg(why), QString());
+}
+
+} // namespace
+
+void TViewForm::CopyToClipboard(std::uint8_t mode)
+{
+    if (!IsCopyMode(mode))
+        return;
+    if (static_cast<TCopyMode>(mode) == TCopyMode::Picture) {
+        ImageFrame1->SaveImage(QString(), 2);
+        return;
+    }
+    std::vector<const TImageInfo *> cells;
+    TImageInfoPtr init;
+    if (static_cast<TCopyMode>(mode) == TCopyMode::Cells) {
+        for (TPartId id : FComposition.SelectedIds())
+            cells.push_back(FComposition.Find(id)->Info.get());
+    } else {
+        // The scenario editor takes the background as a cell covering the whole scene, whatever
+        // size the composition area has.
+        init.reset(TImageInfo::Create());
+        init->SectionName = QStringLiteral("init");
+        init->FileName = FComposition.Background().FileName;
+        init->Layout.X = 0;
+        init->Layout.Y = 0;
+        init->Layout.Width = SceneWidth;
+        init->Layout.Height = SceneHeight;
+        init->Layout.Transparent = false;
+        cells.push_back(init.get());
+        for (int i = 0; i < FComposition.Count(); ++i)
+            cells.push_back(FComposition.Part(i).Info.get());
+    }
+    TCWCellDirector director;
+    QString error;
+    bool copied = false;
+    switch (static_cast<TCopyMode>(mode)) {
+    case TCopyMode::Cells:
+        copied = director.CopyCells(cells, &error);
+        break;
+    case TCopyMode::Content:
+        copied = director.CopyContent(cells, &error);
+        break;
+    default:
+        copied = director.CopyView(cells, &error);
+        break;
+    }
+    if (!copied)
+        MessageSink()->ShowMessage(QStringLiteral("クリップボードにコピーできませんでした。\n%1").arg(error),
+                                   QString());
+}
+
+void TViewForm::PasteFromClipboard()
+{
+    const TCWCellDirector director;
+    switch (director.ClipboardKind()) {
+    case TClipboardKind::Cell:
+        AddClipboardCells();
+        return;
+    case TClipboardKind::Content:
+        break;
+    default:
+        return; // a new area is never pasted
+    }
+    // Read before asking: a content that cannot be pasted must not cost the composition.
+    QString error;
+    TNamedCells content = director.PasteContent(&error);
+    if (!error.isEmpty())
+        ReportDamagedPaste(error);
+    if (content.empty())
+        return;
+    MessageSink()->Beep();
+    const TClearAnswer answer = AskClearBeforePaste ? AskClearBeforePaste() : TClearAnswer::Cancel;
+    if (answer == TClearAnswer::Cancel)
+        return;
+    if (answer == TClearAnswer::No) {
+        TakeClipboardContent(std::move(content));
+        return;
+    }
+    // The clear and the content are one undo step.
+    const TPasteStep step(FComposition, QStringLiteral("コンテントの貼り付け"));
+    CompositionEdit::Clear(FComposition);
+    ShowNoPart();
+    const bool updating = std::exchange(Updating, true);
+    aEdit->setValue(127);
+    cardCB->setChecked(false);
+    ImageFrame1->SetCardsShown(false);
+    Updating = updating;
+    TakeClipboardContent(std::move(content));
+}
+
+TViewForm::TClearAnswer TViewForm::AskClearBox()
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                    QStringLiteral("編集中のデータをクリアしますか？"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TClearAnswer::Yes;
+    case QMessageBox::No:
+        return TClearAnswer::No;
+    default:
+        return TClearAnswer::Cancel;
+    }
+}
+
+void TViewForm::AddClipboardCells()
+{
+    QString error;
+    TNamedCells cells = TCWCellDirector().PasteCells(&error);
+    if (!error.isEmpty()) {
+        ReportDamagedPaste(error);
+        return;
+    }
+    if (cells.empty())
+        return;
+    StartPasteBudget();
+    {
+        const TPasteStep step(FComposition, QStringLiteral("セルの貼り付け"));
+        for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+            AddPastedCell(it->Info.release());
+    }
+    SelectOnly(FComposition.Count() - 1);
+    ReportPasteBudget();
+}
+
+void TViewForm::TakeClipboardContent(TNamedCells content)
+{
+    if (content.empty())
+        return;
+    StartPasteBudget();
+    {
+        const TPasteStep step(FComposition, QStringLiteral("コンテントの貼り付け"));
+        const TImageInfoPtr background = std::move(content.front().Info);
+        TBitmap picture;
+        LookUpPastedFile(*background, picture);
+        KeepWithinPasteBudget(picture);
+        background->SectionName = NewPartName(); // only the number is spent
+        SetBackground(background->DirType, background->FileName, picture.Empty() ? nullptr : &picture);
+        for (std::size_t i = 1; i < content.size(); ++i)
+            AddPastedCell(content[i].Info.release());
+    }
+    ReportPasteBudget();
+}
+
+bool TViewForm::LookUpPastedFile(TImageInfo &cell, TBitmap &bitmap)
+{
+    if (cell.FileName.isEmpty())
+        return false;
+    // An unset folder is no folder: joined with the name it would point at the file system's root.
+    const std::pair<QString, std::int8_t> places[] = {
+        {FPaths.ScenarioDir, 4},
+        {FPaths.ExeDir.isEmpty() ? QString() : FPaths.ExeDir + QStringLiteral("\\data\\table"), 2},
+    };
+    for (const auto &[folder, dirType] : places) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = folder + QLatin1Char('\\') + cell.FileName;
+        if (!TFileSystem::FileExists(path))
+            continue;
+        TEDDirector director;
+        director.SetExeDir(FPaths.ExeDir);
+        if (!director.LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0))
+            bitmap = TBitmap();
+        cell.DirType = dirType;
+        return true;
+    }
+    return false;
+}
+
+void TViewForm::AddPastedCell(TImageInfo *cell)
+{
+    TImageInfoPtr owned(cell);
+    TBitmap picture;
+    LookUpPastedFile(*owned, picture);
+    KeepWithinPasteBudget(picture);
+    owned->SectionName = NewPartName();
+    AddParts(owned.release(), picture);
+}
+
+QString TViewForm::NewPartName()
+{
+    // A generated name never takes a part's name: adding it would replace that part.
+    return FComposition.NewPartName(FComposition.Names());
+}
+
+void TViewForm::StartPasteBudget()
+{
+    FPastePixelsLeft = PastePixelLimit;
+    FPicturesLeftOut = 0;
+}
+
+void TViewForm::KeepWithinPasteBudget(TBitmap &picture)
+{
+    if (FPastePixelsLeft < 0 || picture.Empty())
+        return;
+    if (picture.PixelCount() > FPastePixelsLeft) {
+        picture = TBitmap();
+        ++FPicturesLeftOut;
+        return;
+    }
+    FPastePixelsLeft -= picture.PixelCount();
+}
+
+void TViewForm::ReportPasteBudget()
+{
+    if (FPicturesLeftOut > 0)
+        MessageSink()->ShowMessage(
+            QStringLiteral("画像が大きすぎるため、%1 個のパーツを画像なしで貼り付けました。").arg(FPicturesLeftOut),
+            QString());
+    FPastePixelsLeft = -1;
+    FPicturesLeftOut = 0;
+}

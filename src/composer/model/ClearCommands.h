@@ -1,0 +1,41 @@
+#pragma once
+// Clearing a composition as one undoable step, and the state beside the parts that a clear resets:
+// the generated-name counter with the names it avoids, and the [init] section the composition was
+// read from. A paste that clears first, or that spends name numbers, records that state with its
+// commands, so that undo gives back the composition and its naming exactly as they were.
+
+#include "composer/model/Composition.h"
+
+#include <QUndoCommand>
+
+struct TSideState {
+    int NameCounter = 0;
+    QStringList UsedNames;
+    TEDDirector::TSectionSource InitSource;
+};
+
+TSideState SideStateOf(const TComposition &composition);
+
+// Sets `after` on redo and `before` on undo.
+class TSideStateCommand : public QUndoCommand {
+public:
+    TSideStateCommand(TComposition &composition, TSideState before, TSideState after, QUndoCommand *parent = nullptr);
+    void redo() override { Apply(FAfter); }
+    void undo() override { Apply(FBefore); }
+
+private:
+    void Apply(const TSideState &state);
+    TComposition &FComposition;
+    TSideState FBefore;
+    TSideState FAfter;
+};
+
+namespace CompositionEdit {
+
+// Every part, the background (its size stays: the author's setting, not the file's), the
+// decoration and the side state back to a new composition's, as one undo step.
+void Clear(TComposition &composition);
+// Pushes a step that takes the side state from `before` to what it is now; nothing when equal.
+void RecordSideState(TComposition &composition, const TSideState &before);
+
+} // namespace CompositionEdit
