@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -24,6 +25,7 @@ class QSpinBox;
 class QTabBar;
 class QWidget;
 class TinitFrame;
+class TViewReplay;
 
 class TViewForm : public QWidget, public ITextParent, public IClipBrdDealer, public IAddingForm {
 public:
@@ -66,6 +68,9 @@ public:
     void resizePopClick();
     void arrangeLocation(int kind);
     void cardCBClick();
+    // Replays the composition's temporary drawing on the view (ViewFormReplay.cpp).
+    void animeBitBtnClick();
+    TViewReplay &Replay() { return *FReplay; }
 
     // Replaceable dialogs: the answer, or nothing when cancelled.
     std::function<std::optional<QString>(const QString &current)> AskPartName;
@@ -126,4 +131,5 @@ private:
 
     TComposition FComposition;
     TPathCtrl &FPaths;
+    std::unique_ptr<TViewReplay> FReplay;
 };
