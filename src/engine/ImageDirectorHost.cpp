@@ -231,16 +231,16 @@ public:
         : FPump(pump), FCursorHost(cursorHost),
           FAlive(cursorHost ? cursorHost->Lifetime() : std::weak_ptr<const void>())
     {
-        FPump.BeginWait();
         if (FCursorHost)
             FCursorHost->SetWaitCursor(cursorName.isEmpty() ? QStringLiteral("rclick") : cursorName);
+        FPump.BeginWait();
     }
     ~TWaitScope()
     {
+        FPump.EndWait();
         // The host may have gone while the wait ran (its window closed).
         if (FCursorHost && !FAlive.expired())
             FCursorHost->RestoreCursor();
-        FPump.EndWait();
     }
     TWaitScope(const TWaitScope &) = delete;
     TWaitScope &operator=(const TWaitScope &) = delete;
