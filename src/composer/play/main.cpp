@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -52,14 +53,17 @@ const char kDescription[] =
     "\n"
     "Exit status: 0 played; 1 FILE could not be loaded; 2 bad arguments.";
 
-} // namespace
+// What the command line asks for; nullopt with `status` set when there is nothing to play.
+struct TRequest {
+    QString File;
+    QString EngineDir;
+};
 
-int main(int argc, char **argv)
+std::optional<TRequest> ParseArguments(int argc, char **argv, int &status)
 {
-    QApplication app(argc, argv);
+    // Parsed without a window system, so that --help and mistakes need no display.
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("layerwright-play"));
-    InstallJapaneseQtTexts();
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     parser.addHelpOption();
@@ -69,23 +73,43 @@ int main(int argc, char **argv)
                                        QStringLiteral("DIR"));
     parser.addOption(engineDir);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The file to play."));
+    status = 2;
     if (!parser.parse(QCoreApplication::arguments())) {
         Print(parser.errorText());
-        return 2;
+        return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("help"))) {
         std::printf("%s", parser.helpText().toLocal8Bit().constData());
-        return 0;
+        status = 0;
+        return std::nullopt;
     }
     if (parser.positionalArguments().size() != 1) {
         Print(QStringLiteral("give one FILE (see --help)"));
-        return 2;
+        return std::nullopt;
     }
     const QFileInfo file(parser.positionalArguments().constFirst());
     if (!file.isFile()) {
         Print(QStringLiteral("\"%1\" is not a file").arg(file.filePath()));
-        return 1;
+        status = 1;
+        return std::nullopt;
     }
+    return TRequest{file.absoluteFilePath(), parser.isSet(engineDir)
+                                                 ? QFileInfo(parser.value(engineDir)).absoluteFilePath()
+                                                 : QCoreApplication::applicationDirPath()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int status = 0;
+    const std::optional<TRequest> request = ParseArguments(argc, argv, status);
+    if (!request)
+        return status;
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("layerwright-play"));
+    InstallJapaneseQtTexts();
+    const QFileInfo file(request->File);
 
     TPlayerSink sink;
     SetMessageSink(&sink);
@@ -95,11 +119,9 @@ int main(int argc, char **argv)
     TQtHostLocator locator(pump);
     SetHostLocator(&locator);
 
-    int status = 0;
     {
         TImageDirector director;
-        director.SetExeDir(parser.isSet(engineDir) ? QFileInfo(parser.value(engineDir)).absoluteFilePath()
-                                                   : QCoreApplication::applicationDirPath());
+        director.SetExeDir(request->EngineDir);
         TSceneWindow window;
         window.setWindowTitle(file.fileName() + QStringLiteral(" - layerwright-play"));
         // Closed while it plays: the wait running ends and every later one is skipped.
