@@ -346,7 +346,9 @@ TEST_F(Playback, ASavingCaptureAsksForAClickAndF9Cancels)
     Pump.Script = {Mouse(1300, TPauseEvent::RightUp)};
     EXPECT_TRUE(Director.LoadFile(Folder.Path(QStringLiteral("t.shot")), captured, 0));
     EXPECT_EQ(titleDuringWait, QStringList{QStringLiteral("画像を%1\\t.bmpに保存します").arg(Folder.Root())});
-    EXPECT_TRUE(QFileInfo::exists(Folder.Path(QStringLiteral("t.bmp"))));
+    QFile full(Folder.Path(QStringLiteral("t.bmp")));
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    EXPECT_EQ(full.readAll()[28], 32); // the scene as a 32-bit file
 }
 
 TEST_F(Playback, ASaveNameLeadingOutOfTheFolderIsRefused)
