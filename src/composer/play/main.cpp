@@ -93,6 +93,7 @@ std::optional<TRequest> ParseArguments(int argc, char **argv, int &status)
         status = 1;
         return std::nullopt;
     }
+    status = 0;
     return TRequest{file.absoluteFilePath(), parser.isSet(engineDir)
                                                  ? QFileInfo(parser.value(engineDir)).absoluteFilePath()
                                                  : QCoreApplication::applicationDirPath()};
