@@ -52,7 +52,7 @@ void Steps(benchmark::State &state, IAnimationHost &host)
     int direction = 1;
     for (auto _ : state) {
         // Back and forth over 40 pixels: every Animate is one step of one pixel.
-        if (x == 40 || x == 0 && direction < 0)
+        if (x == 40 || (x == 0 && direction < 0))
             direction = -direction;
         x += direction;
         step.X = x;
@@ -60,9 +60,8 @@ void Steps(benchmark::State &state, IAnimationHost &host)
         if (!director.HostActive)
             state.SkipWithError("playback stopped");
     }
+    // The time per iteration is the time per step.
     state.SetItemsProcessed(state.iterations());
-    state.counters["ms_per_step"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_StepOnSurface(benchmark::State &state)
