@@ -278,6 +278,107 @@ QStringList NestedComposition()
     };
 }
 
+// Playback on a live scene: the sky laid down as a frame, the sun rising smoothly, the wanderer
+// walking in hops, a card that waits for a click, a pure wait, and a capture of the scene so far
+// shown small in a corner.
+QStringList AnimatedComposition()
+{
+    return {
+        U("[init]"),
+        U("comment=動く絵：なめらかな移動、跳ぶ移動、クリック待ち、時間待ち、画面の写し"),
+        U("fileName=sky.bmp"),
+        U("dirtype=2"),
+        U("[空]"),
+        U("fileName=sky.bmp"),
+        U("dirtype=2"),
+        U("transparent=0"),
+        U("visible=0"),
+        U("animation=1"),
+        U("wait=300"),
+        U("[日の出]"),
+        U("fileName=sun.bmp"),
+        U("dirtype=2"),
+        U("visible=0"),
+        U("animation=2"),
+        U("animeposition=520,330"),
+        U("[太陽]"),
+        U("fileName=sun.bmp"),
+        U("dirtype=2"),
+        U("position=520,30"),
+        U("animation=2"),
+        U("animemove=0,-300"),
+        U("animespeed=4"),
+        U("wait=12"),
+        // A frame of mode 2 goes when the next one is drawn; one of mode 1 in its place stays.
+        U("[昇った太陽]"),
+        U("fileName=sun.bmp"),
+        U("dirtype=2"),
+        U("visible=0"),
+        U("animation=1"),
+        U("animemove=0,0"),
+        U("[木]"),
+        U("fileName=tree.bmp"),
+        U("dirtype=2"),
+        U("position=60,170"),
+        U("animation=1"),
+        U("wait=400"),
+        U("[旅立ち]"),
+        U("fileName=wanderer.bmp"),
+        U("dirtype=2"),
+        U("visible=0"),
+        U("animation=3"),
+        U("animeposition=-40,238"),
+        U("[旅人]"),
+        U("fileName=wanderer.bmp"),
+        U("dirtype=2"),
+        U("position=320,238"),
+        U("animation=3"),
+        U("animemove=360,0"),
+        U("animespeed=24"),
+        U("wait=120"),
+        U("[着いた旅人]"),
+        U("fileName=wanderer.bmp"),
+        U("dirtype=2"),
+        U("visible=0"),
+        U("animation=1"),
+        U("animemove=0,0"),
+        U("[札]"),
+        U("fileName=cardframe.bmp"),
+        U("dirtype=3"),
+        U("position=20,20"),
+        U("width=90"),
+        U("height=120"),
+        U("transparent=0"),
+        U("animation=1"),
+        U("wait=-1"),
+        U("[間]"),
+        U("animation=4"),
+        U("wait=800"),
+        U("[写し]"),
+        U("fileName=snapshot.shot"),
+        U("dirtype=4"),
+        U("position=464,305"),
+        U("width=158"),
+        U("height=105"),
+        U("smooth=1"),
+        U("transparent=0"),
+        U("animation=1"),
+        U("wait=600"),
+    };
+}
+
+// Takes the scene as the host shows it; given on its own it saves the picture after a click.
+QStringList SnapshotDocument()
+{
+    return {
+        U("[shot:init]"),
+        U("copymode=2"),
+        U("clip=0,0,632,420"),
+        U("savefilename=snapshot.bmp"),
+        U("savecomment=右クリックで %file% に保存します（F9 で保存しない）"),
+    };
+}
+
 // A template for the template window: two blanks to fill and a frame kept beside it, which a save
 // copies next to the new settings file.
 QStringList CardTemplate()
@@ -322,7 +423,9 @@ bool MakeDemo()
            WriteSettings(QStringLiteral("Scenario/Sample/title.scrb"), TitleDocument()) &&
            WriteSettings(QStringLiteral("Scenario/Sample/letter.scrb"), LetterDocument()) &&
            WriteSettings(QStringLiteral("Scenario/Sample/memo.txt"), MemoText()) &&
-           WriteSettings(QStringLiteral("Scenario/Sample/texts.lyr1"), TextsComposition());
+           WriteSettings(QStringLiteral("Scenario/Sample/texts.lyr1"), TextsComposition()) &&
+           WriteSettings(QStringLiteral("Scenario/Sample/anime.lyr1"), AnimatedComposition()) &&
+           WriteSettings(QStringLiteral("Scenario/Sample/snapshot.shot"), SnapshotDocument());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "composer/ImageFrame.h"
 
 #include "composer/PartsArranger.h"
+#include "composer/ViewImageHost.h"
 #include "composer/model/CompositionCommands.h"
 #include "effects/ABitmap.h"
 #include "engine/EDDirector.h"
@@ -45,7 +46,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        const TBitmap &shown = FFrame.ShownPicture();
+        const TBitmap &shown = FFrame.Host().Shown();
         painter.drawImage(QRect(0, 0, shown.Width() * FFrame.Zoom(), shown.Height() * FFrame.Zoom()), shown.AsImage());
     }
     void mousePressEvent(QMouseEvent *event) override
@@ -80,6 +81,7 @@ TImageFrame::TImageFrame(TComposition &composition, QWidget *parent)
     positionLabel = new QLabel(QStringLiteral("x:0 , y:0"), this);
     ViewImage = new TViewImage(*this);
     ViewImage->setObjectName(QStringLiteral("ViewImage"));
+    FHost = std::make_unique<TViewImageHost>(*this, *ViewImage);
     FScroll = new QScrollArea(this);
     FScroll->setWidget(ViewImage);
     FScroll->setFrameShape(QFrame::NoFrame);
@@ -107,6 +109,12 @@ TImageFrame::TImageFrame(TComposition &composition, QWidget *parent)
 }
 
 TImageFrame::~TImageFrame() = default;
+
+TBitmap &TImageFrame::ViewPicture()
+{
+    ShownPicture();
+    return FView;
+}
 
 void TImageFrame::Invalidate()
 {

@@ -13,10 +13,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QScrollArea;
 class TViewImage;
+class TViewImageHost;
 
 class TImageFrame : public QWidget {
 public:
@@ -34,6 +36,10 @@ public:
     // decorated picture over it, cards on top.
     const TBitmap &ShownPicture();
     const TBitmap &ComposedPicture() { return FCompositor.Picture(); }
+    // The shown picture itself, for a host that draws on the view.
+    TBitmap &ViewPicture();
+    // The view image as the host of the view window's replay.
+    TViewImageHost &Host() { return *FHost; }
 
     // Back to the plain composed picture (leaves the decorated one).
     void Redraw();
@@ -102,4 +108,5 @@ private:
     int FZoom = 1;
     QScrollArea *FScroll;
     TViewImage *ViewImage;
+    std::unique_ptr<TViewImageHost> FHost;
 };

@@ -3,6 +3,7 @@
 #include "composer/InitFrame.h"
 #include "composer/MessageEntryDlg.h"
 #include "composer/TempPosForm.h"
+#include "composer/ViewFormReplay.h"
 #include "composer/model/CompositionCommands.h"
 
 #include <QAction>
@@ -74,6 +75,7 @@ TViewForm::TViewForm(TPathCtrl &paths, QWidget *parent) : QWidget(parent), FPath
     BuildControls();
     BuildMenuAndShortcuts();
     Connect();
+    FReplay = std::make_unique<TViewReplay>(*this, FPaths);
     AskPartName = [this](const QString &current) -> std::optional<QString> {
         TMessageEntryDlg dialog(this);
         dialog.SetPartName(current);

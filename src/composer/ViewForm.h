@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -25,6 +26,7 @@ class QSpinBox;
 class QTabBar;
 class QWidget;
 class TinitFrame;
+class TViewReplay;
 
 class TViewForm : public QWidget, public ITextParent, public IClipBrdDealer, public IAddingForm {
 public:
@@ -67,6 +69,9 @@ public:
     void resizePopClick();
     void arrangeLocation(int kind);
     void cardCBClick();
+    // Replays the composition's temporary drawing on the view (ViewFormReplay.cpp).
+    void animeBitBtnClick();
+    TViewReplay &Replay() { return *FReplay; }
 
     // Replaceable dialogs: the answer, or nothing when cancelled.
     std::function<std::optional<QString>(const QString &current)> AskPartName;
@@ -152,4 +157,5 @@ private:
     TPathCtrl &FPaths;
     std::int64_t FPastePixelsLeft = -1; // -1 outside a paste
     int FPicturesLeftOut = 0;
+    std::unique_ptr<TViewReplay> FReplay;
 };

@@ -75,6 +75,19 @@ public:
 
     bool LoadJpeg(const QString &path, TBitmap &bitmap, QString *error = nullptr) override;
 
+    // The view image the animation preview plays on and captures copy from (not owned); nullptr:
+    // none (captures then give no picture). Forgotten when the view image goes.
+    void SetViewImage(IAnimationHost *view);
+    IAnimationHost *ViewImage();
+    // The editor's variants: frames are drawn on the view image itself (no screen copy), and a
+    // capture copies the view image (copymode 3: white) and never saves.
+    void PaintFrame(const TBitmap &picture, const TAnimeStep &step) override;
+    bool LoadCapture(const QString &path, TBitmap &bitmap, int depth) override;
+
     // "$" and six upper-case hexadecimal digits of 0xRRGGBB.
     static QString ColorText(TColorRef color);
+
+private:
+    IAnimationHost *FViewImage = nullptr;
+    std::weak_ptr<const void> FViewImageLifetime;
 };

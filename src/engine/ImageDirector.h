@@ -23,6 +23,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -103,7 +104,8 @@ public:
     std::int64_t PixelWorkLimit = MaxPixelWork;
     qint64 ReadLimit = MaxReadBytes;
 
-    // Sets up a host directly (the composer's animation preview); nullptr removes it.
+    // Sets up a host directly (the composer's animation preview); nullptr removes it. Whatever was
+    // kept of an earlier host (screen copy, the picture under the last frame) is dropped.
     void SetHost(IAnimationHost *host, IEventPump *pump);
 
 protected:
@@ -116,6 +118,12 @@ protected:
     // the background and the capture; LoadFile passes it on).
     QString FFailure;
     static TLoad TooMuchWork(QString *error);
+    // A capture document's one section, and the scene area it takes: x and y below 0 count as 0, a
+    // width below 1 reaches the scene's right edge, a height below 1 its bottom.
+    static inline const QString CaptureSection = QStringLiteral("shot:init");
+    static QRect CaptureArea(const TIniDocument &doc);
+    // A capture document read within the call's limits (empty when it cannot be read).
+    TIniDocument ReadCaptureDocument(const QString &path);
     // The pixels a JPEG file's header declares; 0 when it cannot be read.
     static std::int64_t DeclaredJpegPixels(const QString &path);
     // Counts `pixels` of work against the limit of the current call; false, counting nothing, when
@@ -131,7 +139,16 @@ protected:
     std::unique_ptr<TBitmap> ScreenCopy;
     TPaintInf FPaint;
     TADCanvas FCanvas;
+    // The host while it lives; when it has gone, everything kept of it is dropped and playback
+    // stops.
+    IAnimationHost *LiveHost();
+    // One frame drawn on `surface`: through `screenCopy` (the renderer's copy of the host's scene)
+    // when there is one, else directly; `host` shows the changed area.
+    void PaintFrameOn(TBitmap &surface, TBitmap *screenCopy, IAnimationHost &host, const TBitmap &picture,
+                      const TAnimeStep &step);
+
     IAnimationHost *FHost = nullptr;
+    std::weak_ptr<const void> FHostLifetime;
     IEventPump *FPump = nullptr;
 
     // Counts the calls in progress, so that the first one resets the work counters.

@@ -12,6 +12,7 @@
 #include "system/AnimationHost.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
+#include "system/MessageSink.h"
 #include "text/ValueReaders.h"
 #include "textfile/IniDocument.h"
 
@@ -37,23 +38,40 @@ void Blit(TBitmap &target, int x, int y, const TBitmap &source, const QRect &are
 void TImageDirector::SetHost(IAnimationHost *host, IEventPump *pump)
 {
     FHost = host;
+    FHostLifetime = host ? host->Lifetime() : std::weak_ptr<const void>();
     FPump = pump;
+    // A screen copy or an under-frame picture of an earlier scene must never reach this one.
+    ScreenCopy.reset();
+    UnderFrame.reset();
+    LastFrameMode = 0;
+    LastFramePos = QPoint(0, 0);
 }
 
 void TImageDirector::InitHost()
 {
     IHostLocator *locator = HostLocator();
-    FHost = locator->FindHost();
-    FPump = locator->EventPump();
+    SetHost(locator->FindHost(), locator->EventPump());
     HostActive = FHost != nullptr;
     HostReady = true;
+}
+
+IAnimationHost *TImageDirector::LiveHost()
+{
+    if (FHost && FHostLifetime.expired()) {
+        FHost = nullptr;
+        HostActive = false;
+        ScreenCopy.reset();
+        UnderFrame.reset();
+    }
+    return FHost;
 }
 
 void TImageDirector::Animate(const TBitmap &picture, const TAnimeStep &step)
 {
     if (!HostReady)
         InitHost();
-    if (picture.Empty() || !HostActive || step.Animation <= 0 || !FHost || !FHost->Surface())
+    IAnimationHost *host = LiveHost();
+    if (picture.Empty() || !HostActive || step.Animation <= 0 || !host || !host->Surface())
         return;
     if (step.Animation == 4) {
         HostActive = Pause(step.Wait, step.UntilClick, QString());
@@ -108,13 +126,22 @@ void TImageDirector::Animate(const TBitmap &picture, const TAnimeStep &step)
 
 void TImageDirector::PaintFrame(const TBitmap &picture, const TAnimeStep &step)
 {
-    TBitmap *surface = FHost ? FHost->Surface() : nullptr;
+    IAnimationHost *host = LiveHost();
+    TBitmap *surface = host ? host->Surface() : nullptr;
     if (!surface)
         return;
     if (!ScreenCopy) {
         ScreenCopy = std::make_unique<TBitmap>(SceneWidth, SceneHeight);
         Blit(*ScreenCopy, 0, 0, *surface, QRect(0, 0, SceneWidth, SceneHeight));
     }
+    PaintFrameOn(*surface, ScreenCopy.get(), *host, picture, step);
+}
+
+void TImageDirector::PaintFrameOn(TBitmap &surface, TBitmap *screenCopy, IAnimationHost &host, const TBitmap &picture,
+                                  const TAnimeStep &step)
+{
+    // Without a screen copy the frames are drawn on the surface itself.
+    TBitmap &scene = screenCopy ? *screenCopy : surface;
     const QRect frame(step.X, step.Y, picture.Width(), picture.Height());
     TPaintInf paint;
     paint.Alpha = step.Alpha;
@@ -126,10 +153,11 @@ void TImageDirector::PaintFrame(const TBitmap &picture, const TAnimeStep &step)
     paint.PaintMode = static_cast<std::uint8_t>(step.PaintMode);
 
     if (LastFrameMode == 3 && UnderFrame) {
+        // The erasing and the new frame are composed off-screen, so the host never shows the gap.
         const QRect old(LastFramePos, QSize(UnderFrame->Width(), UnderFrame->Height()));
         const QRect u = frame.united(old);
         TBitmap work(u.width(), u.height());
-        Blit(work, 0, 0, *surface, u);
+        Blit(work, 0, 0, surface, u);
         Blit(work, old.x() - u.x(), old.y() - u.y(), *UnderFrame, Whole(*UnderFrame));
         if (step.Animation > 1) {
             UnderFrame->SetSize(picture.Width(), picture.Height());
@@ -142,31 +170,34 @@ void TImageDirector::PaintFrame(const TBitmap &picture, const TAnimeStep &step)
         FCanvas.SetTarget(&work);
         FCanvas.Paint(picture, paint);
         FCanvas.SetTarget(nullptr);
-        Blit(*ScreenCopy, u.x(), u.y(), work, Whole(work));
-        Blit(*surface, u.x(), u.y(), work, Whole(work));
-        FHost->Repaint(u);
+        if (screenCopy)
+            Blit(*screenCopy, u.x(), u.y(), work, Whole(work));
+        Blit(surface, u.x(), u.y(), work, Whole(work));
+        host.Repaint(u);
     } else {
         if (LastFrameMode == 2 && UnderFrame) {
-            Blit(*ScreenCopy, LastFramePos.x(), LastFramePos.y(), *UnderFrame, Whole(*UnderFrame));
-            Blit(*surface, LastFramePos.x(), LastFramePos.y(), *UnderFrame, Whole(*UnderFrame));
-            FHost->Repaint(QRect(LastFramePos, QSize(UnderFrame->Width(), UnderFrame->Height())));
+            if (screenCopy)
+                Blit(*screenCopy, LastFramePos.x(), LastFramePos.y(), *UnderFrame, Whole(*UnderFrame));
+            Blit(surface, LastFramePos.x(), LastFramePos.y(), *UnderFrame, Whole(*UnderFrame));
+            host.Repaint(QRect(LastFramePos, QSize(UnderFrame->Width(), UnderFrame->Height())));
         }
         if (step.Animation > 1) {
             if (!UnderFrame)
                 UnderFrame = std::make_unique<TBitmap>();
             UnderFrame->SetTransparent(false);
             UnderFrame->SetSize(picture.Width(), picture.Height());
-            Blit(*UnderFrame, 0, 0, *ScreenCopy, frame);
+            Blit(*UnderFrame, 0, 0, scene, frame);
         }
         paint.X = frame.x();
         paint.Y = frame.y();
         paint.ClipLeft = step.ClipX;
         paint.ClipTop = step.ClipY;
-        FCanvas.SetTarget(ScreenCopy.get());
+        FCanvas.SetTarget(&scene);
         FCanvas.Paint(picture, paint);
         FCanvas.SetTarget(nullptr);
-        Blit(*surface, frame.x(), frame.y(), *ScreenCopy, frame);
-        FHost->Repaint(frame);
+        if (screenCopy)
+            Blit(surface, frame.x(), frame.y(), *screenCopy, frame);
+        host.Repaint(frame);
     }
     LastFrameMode = static_cast<std::uint8_t>(step.Animation);
     LastFramePos = frame.topLeft();
@@ -182,12 +213,45 @@ void TImageDirector::ResetAnimation()
 
 void TImageDirector::RestoreUnderFrame()
 {
-    TBitmap *surface = FHost ? FHost->Surface() : nullptr;
+    IAnimationHost *host = LiveHost();
+    TBitmap *surface = host ? host->Surface() : nullptr;
     if (!UnderFrame || !surface)
         return;
     Blit(*surface, LastFramePos.x(), LastFramePos.y(), *UnderFrame, Whole(*UnderFrame));
-    FHost->Repaint(QRect(LastFramePos, QSize(UnderFrame->Width(), UnderFrame->Height())));
+    host->Repaint(QRect(LastFramePos, QSize(UnderFrame->Width(), UnderFrame->Height())));
 }
+
+namespace {
+
+// Input is held back and a click cursor shown for the life of a wait, and given back on every way
+// out of it.
+class TWaitScope {
+public:
+    TWaitScope(IEventPump &pump, IAnimationHost *cursorHost, const QString &cursorName)
+        : FPump(pump), FCursorHost(cursorHost),
+          FAlive(cursorHost ? cursorHost->Lifetime() : std::weak_ptr<const void>())
+    {
+        if (FCursorHost)
+            FCursorHost->SetWaitCursor(cursorName.isEmpty() ? QStringLiteral("rclick") : cursorName);
+        FPump.BeginWait();
+    }
+    ~TWaitScope()
+    {
+        FPump.EndWait();
+        // The host may have gone while the wait ran (its window closed).
+        if (FCursorHost && !FAlive.expired())
+            FCursorHost->RestoreCursor();
+    }
+    TWaitScope(const TWaitScope &) = delete;
+    TWaitScope &operator=(const TWaitScope &) = delete;
+
+private:
+    IEventPump &FPump;
+    IAnimationHost *FCursorHost;
+    std::weak_ptr<const void> FAlive;
+};
+
+} // namespace
 
 bool TImageDirector::Pause(std::int32_t wait, bool untilClick, const QString &cursorName)
 {
@@ -197,68 +261,47 @@ bool TImageDirector::Pause(std::int32_t wait, bool untilClick, const QString &cu
     if (wait == 0)
         return !pump->IsKeyDown(TPauseKey::Shift);
     const std::uint32_t start = pump->Milliseconds();
+    // A negative wait that is not a click wait counts as the unsigned milliseconds it reads as.
     const std::uint32_t limit = static_cast<std::uint32_t>(wait);
-    int poll = 10;
-    const bool cursorSet = untilClick && FHost;
-    if (cursorSet)
-        FHost->SetWaitCursor(cursorName.isEmpty() ? QStringLiteral("rclick") : cursorName);
-    bool result = true;
-    while (untilClick || pump->Milliseconds() - start < limit) {
-        if (poll < 10) {
-            pump->Sleep(1);
-            ++poll;
+    const TWaitScope scope(*pump, untilClick ? LiveHost() : nullptr, cursorName);
+    for (;;) {
+        const std::uint32_t elapsed = pump->Milliseconds() - start;
+        if (!untilClick && elapsed >= limit)
+            return true;
+        const std::optional<TPauseEvent> event = pump->TakeEvent();
+        if (!event) {
+            pump->WaitForInput(untilClick ? IEventPump::Forever : limit - elapsed);
             continue;
         }
-        poll = 0;
-        const std::optional<TPauseEvent> event = pump->TakeEvent();
-        if (!event)
-            continue;
-        ++poll;
-        bool done = false;
         switch (event->Kind) {
         case TPauseEvent::KeyDown:
             if (event->Key == TPauseKey::Shift) {
                 pump->Dispatch(*event);
-                done = true;
-            } else if (event->Key == TPauseKey::Escape) {
-                result = !pump->IsKeyDown(TPauseKey::Shift);
-                done = true;
-            } else if (event->Key == TPauseKey::F9) {
-                result = false;
-                done = true;
+                return true;
             }
-            break;
+            if (event->Key == TPauseKey::Escape)
+                return !pump->IsKeyDown(TPauseKey::Shift);
+            if (event->Key == TPauseKey::F9)
+                return false;
+            break; // any other key is dropped
         case TPauseEvent::MouseMove:
         case TPauseEvent::LeftDown:
         case TPauseEvent::LeftUp:
         case TPauseEvent::LeftDoubleClick:
             break;
         case TPauseEvent::RightUp:
-            result = !pump->IsKeyDown(TPauseKey::Shift);
-            done = true;
-            break;
+            return !pump->IsKeyDown(TPauseKey::Shift);
         default:
             pump->Dispatch(*event);
             break;
         }
-        if (done)
-            break;
     }
-    if (cursorSet)
-        FHost->RestoreCursor();
-    return result;
 }
 
-namespace {
-
-const QString kShotSection = QStringLiteral("shot:init");
-
-// The capture area: x and y below 0 count as 0, a width below 1 reaches the scene's right edge, a
-// height below 1 its bottom.
-QRect CaptureArea(const TIniDocument &doc)
+QRect TImageDirector::CaptureArea(const TIniDocument &doc)
 {
     const QList<std::int32_t> clip =
-        ParseNumberList(doc.ReadString(kShotSection, SettingsKey::Clip.toString(), QString()), 4, -1);
+        ParseNumberList(doc.ReadString(CaptureSection, SettingsKey::Clip.toString(), QString()), 4, -1);
     const int x = std::max(clip[0], 0);
     const int y = std::max(clip[1], 0);
     const int width = clip[2] < 1 ? SceneWidth - x : clip[2];
@@ -266,24 +309,46 @@ QRect CaptureArea(const TIniDocument &doc)
     return QRect(x, y, std::clamp(width, 0, TBitmap::kMaxSide), std::clamp(height, 0, TBitmap::kMaxSide));
 }
 
+namespace {
+
 QString ReplaceIgnoringCase(QString text, const QString &placeholder, const QString &value)
 {
     return text.replace(placeholder, value, Qt::CaseInsensitive);
 }
 
+// A save name may lead into sub-folders of the capture document's folder, never out of it: no
+// drive, no root, no "..", no empty component.
+bool StaysInFolder(const QString &name)
+{
+    if (name.contains(QLatin1Char(':')) || name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
+        return false;
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    const QStringList parts = name.split(separators);
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.trimmed() == QStringLiteral(".."))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+TIniDocument TImageDirector::ReadCaptureDocument(const QString &path)
+{
+    const std::optional<QByteArray> bytes = ReadDocument(path, qint64(1) << 20, nullptr);
+    return TIniDocument::FromBytes(bytes.value_or(QByteArray()));
+}
 
 bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth)
 {
     const TCallScope scope(*this);
     if (!HostReady)
         InitHost();
-    const std::optional<QByteArray> bytes = ReadDocument(path, qint64(1) << 20, nullptr);
-    const TIniDocument doc = TIniDocument::FromBytes(bytes.value_or(QByteArray()));
-    int copyMode = doc.ReadInteger(kShotSection, QStringLiteral("copymode"), 0);
-    const QString saveFileName = doc.ReadString(kShotSection, QStringLiteral("savefilename"), QString());
+    const TIniDocument doc = ReadCaptureDocument(path);
+    int copyMode = doc.ReadInteger(CaptureSection, QStringLiteral("copymode"), 0);
+    const QString saveFileName = doc.ReadString(CaptureSection, QStringLiteral("savefilename"), QString());
     const QString saveComment =
-        saveFileName.isEmpty() ? QString() : doc.ReadString(kShotSection, QStringLiteral("savecomment"), QString());
+        saveFileName.isEmpty() ? QString() : doc.ReadString(CaptureSection, QStringLiteral("savecomment"), QString());
     if (copyMode == 0)
         copyMode = ScreenCopy ? 2 : 1;
     const QRect area = CaptureArea(doc);
@@ -291,7 +356,8 @@ bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth
         return false;
     bitmap.SetSize(area.width(), area.height());
 
-    TBitmap *surface = FHost ? FHost->Surface() : nullptr;
+    IAnimationHost *host = LiveHost();
+    TBitmap *surface = host ? host->Surface() : nullptr;
     if (!surface) {
         FFailure = QStringLiteral("a capture needs the live scene, and there is none here");
         return false;
@@ -300,7 +366,7 @@ bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth
     switch (copyMode) {
     case 1: {
         TBitmap scene(SceneWidth, SceneHeight);
-        result = FHost->PaintInto(scene);
+        result = host->PaintInto(scene);
         Blit(bitmap, 0, 0, scene, area);
         break;
     }
@@ -315,20 +381,35 @@ bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth
     }
     if (depth == 1 && !saveFileName.isEmpty()) {
         const QString savePath = TLogicalPath::ExtractFileDir(path) + QStringLiteral("\\") + saveFileName;
+        if (!StaysInFolder(saveFileName)) {
+            FFailure = QStringLiteral("the capture is not saved: \"%1\" leads out of the capture document's folder")
+                           .arg(saveFileName);
+            MessageSink()->ShowMessage(
+                QStringLiteral("画像を保存しません。保存先 \"%1\" はキャプチャ文書のフォルダの外を指しています。")
+                    .arg(saveFileName),
+                QString());
+            return false;
+        }
         QString text =
             ReplaceIgnoringCase(saveComment, QStringLiteral("%file%"), TLogicalPath::ExtractFileName(savePath));
         text = ReplaceIgnoringCase(text, QStringLiteral("%dir%"), TLogicalPath::ExtractFileDir(savePath));
         if (text.isEmpty())
             text = QStringLiteral("画像を") + savePath + QStringLiteral("に保存します");
-        const QString title = FHost->Title().left(255);
-        FHost->SetTitle(text);
+        const std::weak_ptr<const void> alive = host->Lifetime();
+        const QString title = host->Title().left(255);
+        host->SetTitle(text);
         Pause(-1, true, QStringLiteral("save"));
+        if (alive.expired())
+            return false; // the scene went away while the user was asked
         if (!(FPump && FPump->IsKeyDown(TPauseKey::F9))) {
             const QByteArray file = TBmpCodec::Encode(bitmap, copyMode == 3 ? TBmpFormat::Bits1 : TBmpFormat::Bits32);
-            if (!TFileSystem::WriteFileAtomic(savePath, file))
+            QString error;
+            if (!TFileSystem::WriteFileAtomic(savePath, file, &error)) {
+                FFailure = error;
                 result = false;
+            }
         }
-        FHost->SetTitle(title);
+        host->SetTitle(title);
     }
     return result;
 }

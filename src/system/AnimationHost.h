@@ -8,13 +8,21 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class TBitmap;
 
 class IAnimationHost {
 public:
+    IAnimationHost() = default;
+    IAnimationHost(const IAnimationHost &) = delete;
+    IAnimationHost &operator=(const IAnimationHost &) = delete;
     virtual ~IAnimationHost() = default;
+
+    // Expires when the host is destroyed: a renderer that keeps a host checks it before each use,
+    // so nothing it holds of a host (the host itself, its screen copy) outlives it.
+    std::weak_ptr<const void> Lifetime() const { return FLifetime; }
 
     // The host's picture; frames are drawn into it directly. Null when the host has none.
     virtual TBitmap *Surface() = 0;
@@ -27,6 +35,9 @@ public:
     // The pointer shape while a wait expects a click: "rclick" or "save"; RestoreCursor undoes it.
     virtual void SetWaitCursor(const QString &name) = 0;
     virtual void RestoreCursor() = 0;
+
+private:
+    std::shared_ptr<const void> FLifetime = std::make_shared<int>(0);
 };
 
 // Keys and input a wait reacts to.
@@ -38,17 +49,25 @@ struct TPauseEvent {
     TPauseKey Key = TPauseKey::Other;
 };
 
-// The environment of a wait: a millisecond clock, sleeping, key state, and the program's queue of
-// input events, one at a time.
+// The environment of a wait: a millisecond clock, key state, and the program's input events,
+// held back from their windows while a wait runs and taken one at a time. Everything that is not
+// input (painting, timers, other windows' work) goes on during a wait.
 class IEventPump {
 public:
+    static constexpr std::uint32_t Forever = 0xFFFFFFFFu;
+
     virtual ~IEventPump() = default;
     virtual std::uint32_t Milliseconds() = 0;
-    virtual void Sleep(int milliseconds) = 0;
     virtual bool IsKeyDown(TPauseKey key) = 0;
-    // Takes the next queued input event, if any, letting everything that is not input run first.
+    // A wait starts / ends: between the two, input events are queued for TakeEvent.
+    virtual void BeginWait() = 0;
+    virtual void EndWait() = 0;
+    // Blocks until an input event is queued or `milliseconds` have passed (Forever: no limit),
+    // letting everything else run; returns at once when one is queued already.
+    virtual void WaitForInput(std::uint32_t milliseconds) = 0;
+    // Takes the next queued input event, if any.
     virtual std::optional<TPauseEvent> TakeEvent() = 0;
-    // Lets an event taken with TakeEvent reach its window after all.
+    // Lets the event last taken with TakeEvent reach its window after all.
     virtual void Dispatch(const TPauseEvent &event) = 0;
 };
 
