@@ -1,0 +1,179 @@
+// The parts window's buttons and its clipboard exchange.
+
+#include "composer/DirListFrame.h"
+#include "composer/InitFrame.h"
+#include "composer/PartsForm.h"
+#include "effects/ABitmap.h"
+#include "engine/CWCellDirector.h"
+#include "engine/PathCtrl.h"
+#include "system/FileSystem.h"
+#include "system/LogicalPath.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <array>
+
+TImageInfo *TPartsForm::BuildCellSettings() const
+{
+    TImageInfo *info = partsInitFrame->getImageInfo();
+    info->SectionName = PartsEdit->text();
+    const int flag = flagCB->currentIndex();
+    info->FlagName = flag >= 0 ? flagCB->itemText(flag) : QString();
+    if (ReEditing) {
+        info->FileName = FReEditFileName;
+        info->Layout = FReEditLayout;
+        info->DirType = FReEditDirType;
+        info->Clip = FReEditClip;
+        info->ClipValid = FReEditClipValid;
+    } else {
+        info->DirType = static_cast<std::int8_t>(DirListFrame1->RootDirType());
+        info->FileName = DirListFrame1->SelectedRelativeName();
+        info->Layout = TCellLayout{};
+        info->Layout.Width = FPreview.Width();
+        info->Layout.Height = FPreview.Height();
+    }
+    return info;
+}
+
+void TPartsForm::entryBitBtnClick()
+{
+    // A part needs a name, and a new one a file with a picture; "init" names the background.
+    const QString name = PartsEdit->text();
+    const bool canPlace =
+        !name.isEmpty() && (ReEditing || (DirListFrame1->IsFileSelected() && FPreview.PixelCount() != 0));
+    if (!canPlace || name == QStringLiteral("init") || !FView) {
+        QApplication::beep();
+        return;
+    }
+    const TImageInfoPtr info(BuildCellSettings());
+    info->Color = FPreview.BrushColor();
+    FView->AddParts(info->AddRef(), FPreview);
+}
+
+void TPartsForm::backBitBtnClick()
+{
+    const QString path = DirListFrame1->SelectedFullName();
+    if (path.isEmpty() || !FView || !TFileSystem::FileExists(path))
+        return;
+    // The dirtype always belongs to the file chosen here, not to a part being re-edited.
+    const auto dirType = static_cast<std::int8_t>(DirListFrame1->RootDirType());
+    TBitmap picture;
+    if (!LoadInto(path, picture)) {
+        // A sound or a broken file makes no background.
+        QApplication::beep();
+        return;
+    }
+    FView->SetBackground(dirType, DirListFrame1->SelectedRelativeName(), &picture);
+}
+
+void TPartsForm::ClearBitBtnClick()
+{
+    if (FView)
+        FView->SetBackground(-1, QString(), nullptr);
+}
+
+void TPartsForm::reEditButtonClick()
+{
+    const QString path = DirListFrame1->SelectedFullName();
+    if (path.isEmpty() || !ReEditRequest || !TFileSystem::FileExists(path) ||
+        TLogicalPath::ExtractFileExt(path).toLower() != QStringLiteral(".lyr1")) {
+        QApplication::beep();
+        return;
+    }
+    QApplication::beep();
+    switch (AskClearFirst()) {
+    case QMessageBox::Yes:
+        if (FPaths)
+            FPaths->SettingsFile = path;
+        ReEditRequest(path, true);
+        break;
+    case QMessageBox::No:
+        ReEditRequest(path, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TPartsForm::srcBitBtnClick()
+{
+    // Only a file: a folder would open a file manager, not the program of the source.
+    if (!DirListFrame1->IsFileSelected())
+        return;
+    const QString path = DirListFrame1->SelectedFullName();
+    const QString native = TFileSystem::NativePath(path);
+    if (native.isEmpty() || !TFileSystem::FileExists(path) || !OpenUrl(QUrl::fromLocalFile(native)))
+        QApplication::beep();
+}
+
+void TPartsForm::CopyToClipboard(std::uint8_t mode)
+{
+    if (!IsCopyMode(mode))
+        return;
+    if (static_cast<TCopyMode>(mode) == TCopyMode::Picture) {
+        QGuiApplication::clipboard()->setImage(FPreview.AsImage().copy());
+        return;
+    }
+    TCWCellDirector director;
+    bool copied = false;
+    if (static_cast<TCopyMode>(mode) == TCopyMode::Cells) {
+        copied = director.CopyCell(BuildCellSettings());
+    } else {
+        const TImageInfoPtr info(BuildCellSettings());
+        const std::array<const TImageInfo *, 1> cells{info.get()};
+        copied =
+            static_cast<TCopyMode>(mode) == TCopyMode::Content ? director.CopyContent(cells) : director.CopyView(cells);
+    }
+    if (!copied)
+        QApplication::beep();
+}
+
+TImageInfoPtr TPartsForm::PastedCell() const
+{
+    TCWCellDirector director;
+    switch (director.ClipboardKind()) {
+    case TClipboardKind::Cell:
+        return director.PasteCell();
+    case TClipboardKind::Content: {
+        // A content's first entry is its background.
+        TNamedCells cells = director.PasteContent();
+        return cells.empty() ? nullptr : std::move(cells.front().Info);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void TPartsForm::PasteFromClipboard()
+{
+    const TImageInfoPtr cell = PastedCell();
+    if (!cell)
+        return;
+    FReEditFileName = cell->FileName;
+    const QString scenarioDir = FPaths ? FPaths->ScenarioDir : QString();
+    const QString exeDir = FPaths ? FPaths->ExeDir : QString();
+    const QString inScenario = scenarioDir + QLatin1Char('\\') + FReEditFileName;
+    const QString inTable = exeDir + QStringLiteral("\\data\\table\\") + FReEditFileName;
+    if (!FReEditFileName.isEmpty() && !scenarioDir.isEmpty() && TFileSystem::FileExists(inScenario)) {
+        FReEditDirType = 4;
+        LoadInto(inScenario, FSource);
+    } else if (!FReEditFileName.isEmpty() && !exeDir.isEmpty() && TFileSystem::FileExists(inTable)) {
+        FReEditDirType = 2;
+        LoadInto(inTable, FSource);
+    } else {
+        // Found nowhere: a blank of the cell's size, under the dirtype the cell names.
+        FReEditDirType = cell->DirType;
+        FSource.SetSize(std::clamp(cell->Layout.Width, 0, TBitmap::kMaxSide),
+                        std::clamp(cell->Layout.Height, 0, TBitmap::kMaxSide));
+        FillColor(FSource, FSource.BrushColor());
+    }
+    ReEditing = true;
+    FReEditLayout = cell->Layout;
+    FReEditClip = cell->Clip;
+    FReEditClipValid = cell->ClipValid;
+    partsInitFrame->reset();
+    OnDecorationChanged(partsInitFrame->getImageInfo());
+}
