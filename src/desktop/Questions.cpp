@@ -38,3 +38,16 @@ bool AskOverwriteBox(QWidget *parent, const QString &caption, const QString &fil
                        {{QMessageBox::Yes, QStringLiteral("上書きする")}, {QMessageBox::No, QStringLiteral("やめる")}},
                        QMessageBox::No) == QMessageBox::Yes;
 }
+
+bool MayGoOnAfter(TSaveAnswer answer, const std::function<bool()> &save)
+{
+    switch (answer) {
+    case TSaveAnswer::Save:
+        return save();
+    case TSaveAnswer::Discard:
+        return true;
+    case TSaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 // The answer to "save the changes first?".
@@ -18,6 +19,10 @@ QMessageBox::StandardButton AskQuestion(QWidget *parent, const QString &caption,
 
 // "<documentName> は変更されています。変更を保存しますか？" with 保存する / 保存しない / キャンセル.
 TSaveAnswer AskSaveChangesBox(QWidget *parent, const QString &caption, const QString &documentName);
+
+// Whether the caller may go on after the answer: after saving when `save` succeeded, after
+// discarding, never after cancelling.
+bool MayGoOnAfter(TSaveAnswer answer, const std::function<bool()> &save);
 
 // "<fileName> は既にあります。上書きしますか？"; true to overwrite.
 bool AskOverwriteBox(QWidget *parent, const QString &caption, const QString &fileName);

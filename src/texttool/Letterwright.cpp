@@ -254,15 +254,7 @@ bool TLetterwright::MayDiscardChanges()
     if (!IsModified())
         return true;
     const QString name = FFileName.isEmpty() ? QStringLiteral("新しい文書") : QFileInfo(FFileName).fileName();
-    switch (AskSaveChanges(name)) {
-    case TSaveAnswer::Save:
-        return Save();
-    case TSaveAnswer::Discard:
-        return true;
-    case TSaveAnswer::Cancel:
-        break;
-    }
-    return false;
+    return MayGoOnAfter(AskSaveChanges(name), [this] { return Save(); });
 }
 
 void TLetterwright::closeEvent(QCloseEvent *event)
