@@ -174,7 +174,7 @@ void TLayerwright::CreateActions()
     showParts->setToolTip(QStringLiteral("パーツウィンドウの表示"));
     showView->setToolTip(QStringLiteral("セルウィンドウの表示"));
 
-    StayOnTop1 = add("StayOnTop1", QStringLiteral("常に前面に出す"), QStringLiteral("always-on-top"), QString(), {},
+    StayOnTop1 = add("StayOnTop1", QStringLiteral("常に前面に出す"), QString(), QString(), {},
                      [this](bool on) { SetStayOnTop(on); });
     StayOnTop1->setCheckable(true);
     auto *modes = new QActionGroup(this);
@@ -308,10 +308,14 @@ void TLayerwright::ArrangeInside()
     setCentralWidget(FMdiArea);
     move(50, 50);
     resize(900, 700);
-    const auto inside = [this](QWidget *window, QPoint at) {
+    // The client area below the bars, before any layout has run.
+    const QSize area(900, 700 - menuBar()->sizeHint().height() - findChild<QToolBar *>()->sizeHint().height() -
+                              statusBar()->sizeHint().height());
+    const auto inside = [this, area](QWidget *window, QPoint at) {
         QMdiSubWindow *sub = FMdiArea->addSubWindow(window);
         sub->setWindowIcon(window->windowIcon());
-        sub->resize(sub->sizeHint());
+        // As large as the window wants, within the client area.
+        sub->resize(sub->sizeHint().boundedTo(area - QSize(at.x(), at.y())));
         sub->move(at);
         sub->hide();
         // Closing the frame only hides it, as closing the separate window does.
