@@ -6,10 +6,12 @@
 #include "composer/model/CompositionCommands.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +67,16 @@ TEST_F(MainWindowTest, MdiOnlyForTheExactFirstArgumentAndTheEngineFoldersAreMade
                 EXPECT_EQ(sub->pos(), at);
                 EXPECT_EQ(sub->windowTitle(), form->windowTitle());
             }
+            // The template window runs inside until it is closed.
+            QMdiSubWindow *templateFrame = window.SubWindowOf(window.TemplateForm());
+            bool shownWhileRunning = false;
+            QTimer::singleShot(0, &window, [&] {
+                shownWhileRunning = templateFrame->isVisible();
+                window.TemplateForm()->reject();
+            });
+            EXPECT_EQ(window.TemplateForm()->RunModal(), int(QDialog::Rejected));
+            EXPECT_TRUE(shownWhileRunning);
+            EXPECT_FALSE(templateFrame->isVisible());
         } else {
             EXPECT_TRUE(window.ViewForm()->isWindow());
             EXPECT_TRUE(window.PartsForm()->isWindow());
@@ -98,6 +110,7 @@ TEST_F(MainWindowTest, OpeningTheScenarioThroughTheDialogAndByDroppingIt)
         EXPECT_TRUE(a->isEnabled());
     EXPECT_TRUE(window->ViewForm()->isVisible());
     EXPECT_TRUE(window->PartsForm()->isVisible());
+    EXPECT_GT(window->PartsForm()->flagCB->count(), 1); // the scenario's flag names
 
     // Dropping: only a first file named Summary.wsm counts, and the caption stays.
     const auto dropped = MakeWindow();
