@@ -278,6 +278,30 @@ QStringList NestedComposition()
     };
 }
 
+// A template for the template window: two blanks to fill and a frame kept beside it, which a save
+// copies next to the new settings file.
+QStringList CardTemplate()
+{
+    return {
+        U("[init]"),
+        U("comment=札の雛形：背景と人物を選んで保存。枠の絵も一緒にコピーされます"),
+        U("fileName=cardframe.bmp"),
+        U("dirtype=1"),
+        U("[背景]"),
+        U("fileName=?"),
+        U("dirtype=0"),
+        U("position=20,20"),
+        U("width=80"),
+        U("height=120"),
+        U("smooth=1"),
+        U("transparent=0"),
+        U("[人物]"),
+        U("fileName=?"),
+        U("dirtype=0"),
+        U("position=30,40"),
+    };
+}
+
 bool MakeDemo()
 {
     return WriteBmp(QStringLiteral("data/table/sky.bmp"), DrawSky(632, 420)) &&
@@ -287,6 +311,7 @@ bool MakeDemo()
            WriteJpeg(QStringLiteral("data/table/tiles.jpg"), DrawTiles(160, 120)) &&
            WriteBytes(QStringLiteral("data/wave/chime.wav"), ChimeWave()) &&
            WriteBmp(QStringLiteral("Scheme/cardframe.bmp"), DrawCardFrame(120, 160)) &&
+           WriteSettings(QStringLiteral("Scheme/card.tlyr"), CardTemplate()) &&
            WriteBytes(QStringLiteral("Scenario/Sample/Summary.wsm"),
                       SummaryBytes(PlausibleSummary({U("扉が開いた"), U("宝箱を見つけた"), U("夜になった")}))) &&
            WriteSettings(QStringLiteral("Scenario/Sample/scene.lyr1"), SceneComposition()) &&

@@ -1,6 +1,7 @@
 #include "composer/DirListFrame.h"
 
 #include "composer/FormFont.h"
+#include "engine/FileKey.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "system/MessageSink.h"
@@ -22,16 +23,6 @@ QString DropLastComponent(const QString &path)
 {
     const qsizetype at = path.lastIndexOf(QLatin1Char('\\'));
     return at < 0 ? QString() : path.left(at);
-}
-
-// The file as the disk names it, symbolic links and "." or ".." resolved, for comparing a logical
-// path with a listed one; empty when it does not exist.
-QString CanonicalFile(const QString &logical)
-{
-    if (logical.isEmpty())
-        return QString();
-    const QString native = TFileSystem::NativePath(logical);
-    return native.isEmpty() ? QString() : QFileInfo(native).canonicalFilePath();
 }
 
 } // namespace
@@ -139,7 +130,6 @@ void TDirListFrame::ListFolder(const QString &dir)
     const bool exists = !native.isEmpty() && folder.isDir();
     WatchListedFolder(exists ? folder.absoluteFilePath() : QString());
     if (exists) {
-        const QString edited = CanonicalFile(FPathCtrl.EditedFile);
         const auto addFolder = [&](const QString &name) {
             cellListView->insertItem(++FLastFolderIndex, new QListWidgetItem(KindIcon(kFolderSlot, QString()), name));
         };
@@ -158,7 +148,8 @@ void TDirListFrame::ListFolder(const QString &dir)
             if (!FFilter->Lists(kind))
                 continue;
             // The composition being edited must not become a part of itself.
-            if (kind == TFileKind::Composition && !edited.isEmpty() && entry.canonicalFilePath() == edited)
+            // Compared by file key: the path state spells the file its own way (case, "..", links).
+            if (kind == TFileKind::Composition && TFileKey::Same(FPathCtrl.EditedFile, entry.filePath()))
                 continue;
             cellListView->addItem(new QListWidgetItem(KindIcon(static_cast<int>(kind), entry.filePath()), name));
         }

@@ -60,16 +60,20 @@ TPartsForm::TPartsForm(QWidget *parent) : QWidget(parent), FSource(0, 0), FPrevi
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    Beep = [] { QApplication::beep(); };
     BlankViewArea();
 }
 
 TPartsForm::~TPartsForm()
 {
-    // The list and the frame go after this object's members: they must not call back into it.
+    // Nothing the controls do while they go may reach the pictures and the director; the controls go
+    // first, while this object is still whole.
     Refreshing = true;
     DirListFrame1->FUpdating = true;
     DirListFrame1->OnSelectFile = nullptr;
     partsInitFrame->NotifyArrangeEvent = nullptr;
+    flagCB->removeEventFilter(this);
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 void TPartsForm::BuildControls()

@@ -85,6 +85,8 @@ public:
     // desktop's program for it.
     std::function<QMessageBox::StandardButton()> AskClearFirst;
     std::function<bool(const QUrl &)> OpenUrl;
+    // A refused action; QApplication::beep unless replaced.
+    std::function<void()> Beep;
 
     QLabel *cellViewImage;
     QLabel *Label2;
@@ -112,8 +114,9 @@ private:
     void ShowInViewArea(const TBitmap &picture);
     // Loads a file (logical path) with its folder as the base folder.
     bool LoadInto(const QString &path, TBitmap &bitmap);
-    // The cell taken from the clipboard, or null when there is none.
-    TImageInfoPtr PastedCell() const;
+    // The cell taken from the clipboard, or null when there is none; `offered` tells whether the
+    // clipboard held a cell or content format at all.
+    TImageInfoPtr PastedCell(bool &offered) const;
 
     TPathCtrl *FPaths = nullptr;
     IAddingForm *FView = nullptr;

@@ -45,7 +45,7 @@ void TPartsForm::entryBitBtnClick()
     const bool canPlace =
         !name.isEmpty() && (ReEditing || (DirListFrame1->IsFileSelected() && FPreview.PixelCount() != 0));
     if (!canPlace || name == QStringLiteral("init") || !FView) {
-        QApplication::beep();
+        Beep();
         return;
     }
     const TImageInfoPtr info(BuildCellSettings());
@@ -63,7 +63,7 @@ void TPartsForm::backBitBtnClick()
     TBitmap picture;
     if (!LoadInto(path, picture)) {
         // A sound or a broken file makes no background.
-        QApplication::beep();
+        Beep();
         return;
     }
     FView->SetBackground(dirType, DirListFrame1->SelectedRelativeName(), &picture);
@@ -80,10 +80,10 @@ void TPartsForm::reEditButtonClick()
     const QString path = DirListFrame1->SelectedFullName();
     if (path.isEmpty() || !ReEditRequest || !TFileSystem::FileExists(path) ||
         TLogicalPath::ExtractFileExt(path).toLower() != QStringLiteral(".lyr1")) {
-        QApplication::beep();
+        Beep();
         return;
     }
-    QApplication::beep();
+    Beep();
     switch (AskClearFirst()) {
     case QMessageBox::Yes:
         if (FPaths)
@@ -106,7 +106,7 @@ void TPartsForm::srcBitBtnClick()
     const QString path = DirListFrame1->SelectedFullName();
     const QString native = TFileSystem::NativePath(path);
     if (native.isEmpty() || !TFileSystem::FileExists(path) || !OpenUrl(QUrl::fromLocalFile(native)))
-        QApplication::beep();
+        Beep();
 }
 
 void TPartsForm::CopyToClipboard(std::uint8_t mode)
@@ -128,12 +128,13 @@ void TPartsForm::CopyToClipboard(std::uint8_t mode)
             static_cast<TCopyMode>(mode) == TCopyMode::Content ? director.CopyContent(cells) : director.CopyView(cells);
     }
     if (!copied)
-        QApplication::beep();
+        Beep();
 }
 
-TImageInfoPtr TPartsForm::PastedCell() const
+TImageInfoPtr TPartsForm::PastedCell(bool &offered) const
 {
     TCWCellDirector director;
+    offered = true;
     switch (director.ClipboardKind()) {
     case TClipboardKind::Cell:
         return director.PasteCell();
@@ -143,15 +144,21 @@ TImageInfoPtr TPartsForm::PastedCell() const
         return cells.empty() ? nullptr : std::move(cells.front().Info);
     }
     default:
+        offered = false;
         return nullptr;
     }
 }
 
 void TPartsForm::PasteFromClipboard()
 {
-    const TImageInfoPtr cell = PastedCell();
-    if (!cell)
+    bool offered = false;
+    const TImageInfoPtr cell = PastedCell(offered);
+    if (!cell) {
+        // A cell or content that could not be read whole (cut short, damaged) pastes nothing.
+        if (offered)
+            Beep();
         return;
+    }
     FReEditFileName = cell->FileName;
     const QString scenarioDir = FPaths ? FPaths->ScenarioDir : QString();
     const QString exeDir = FPaths ? FPaths->ExeDir : QString();
@@ -164,10 +171,11 @@ void TPartsForm::PasteFromClipboard()
         FReEditDirType = 2;
         LoadInto(inTable, FSource);
     } else {
-        // Found nowhere: a blank of the cell's size, under the dirtype the cell names.
-        FReEditDirType = cell->DirType;
-        FSource.SetSize(std::clamp(cell->Layout.Width, 0, TBitmap::kMaxSide),
-                        std::clamp(cell->Layout.Height, 0, TBitmap::kMaxSide));
+        // Found nowhere: a blank of the cell's size; the record names no dirtype, so it stays.
+        // The size comes from another program: a stand-in larger than any scene is not worth gigabytes.
+        constexpr int maxBlankSide = 4096;
+        FSource.SetSize(std::clamp(cell->Layout.Width, 0, maxBlankSide),
+                        std::clamp(cell->Layout.Height, 0, maxBlankSide));
         FillColor(FSource, FSource.BrushColor());
     }
     ReEditing = true;

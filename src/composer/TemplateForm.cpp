@@ -153,7 +153,9 @@ void TLYRTmpForm::SyncFolderList()
     DirListFrame1->ResetSelection();
     if (FPathCtrl)
         DirListFrame1->SetPathCtrl(*FPathCtrl);
-    DirListFrame1->ListFolder(ScenarioDir());
+    // As a root, so that the entries it reports are named from the folder listed, whatever folder
+    // the lent path state was last browsing.
+    DirListFrame1->OpenRoot(ScenarioDir());
 }
 
 bool TLYRTmpForm::LoadTemplate(const QString &fileName)

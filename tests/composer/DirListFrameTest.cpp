@@ -190,9 +190,11 @@ TEST(DirListFrame, RootsGiveTheirDirtypes)
 TEST(DirListFrame, TheCompositionBeingEditedIsNotListed)
 {
     TEngineFolder engine;
-    // However the path state spells it: other letter case, a detour through "..".
-    for (const QString &edited : {engine.ScenarioDir() + u"\\scene.lyr1"_s, engine.ScenarioDir() + u"\\SCENE.LYR1"_s,
-                                  engine.ExeDir() + u"/Scenario/s/../s/scene.lyr1"_s}) {
+    // However the path state spells it: other letter case, a detour through "..", a linked folder.
+    ASSERT_TRUE(QFile::link(engine.Native(u"Scenario/s"_s), engine.Native(u"Linked"_s)));
+    for (const QString &edited :
+         {engine.ScenarioDir() + u"\\scene.lyr1"_s, engine.ScenarioDir() + u"\\SCENE.LYR1"_s,
+          engine.ExeDir() + u"/Scenario/s/../s/scene.lyr1"_s, engine.ExeDir() + u"\\Linked\\scene.lyr1"_s}) {
         SCOPED_TRACE(edited.toStdString());
         TFrameWithHost host(engine.Paths(true, edited));
         host.Frame.ListFolder(engine.ScenarioDir());

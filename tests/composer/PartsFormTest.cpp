@@ -1,0 +1,316 @@
+// The parts window: what the folder list's selections show, placing new and re-edited parts into a
+// real view window, the background, the re-edit question, the flag list, opening a source, and a
+// look at the whole window with the demo scenario.
+
+#include "PartsFormFixture.h"
+
+#include "composer/DirListFrame.h"
+#include "composer/InitFrame.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSet>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST_F(PartsFormTest, StartsWithItsTextsAndPlacingDisabledUntilAScenarioIsListed)
+{
+    TPartsForm fresh;
+    EXPECT_EQ(fresh.windowTitle(), u"パーツウィンドウ"_s);
+    EXPECT_EQ(fresh.PartsEdit->text(), u"パーツ名を入力"_s);
+    EXPECT_EQ(fresh.cellViewImage->size(), QSize(240, 240));
+    for (QPushButton *button : {fresh.entryBitBtn, fresh.backBitBtn, fresh.ClearBitBtn})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    for (QPushButton *button : {Parts.entryBitBtn, Parts.backBitBtn, Parts.ClearBitBtn})
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    EXPECT_EQ(Parts.flagCB->count(), 3);
+    EXPECT_EQ(Parts.flagCB->itemText(0), QString());
+    EXPECT_EQ(Parts.flagCB->itemText(2), u"Flag2"_s);
+}
+
+struct TSelectCase {
+    const char16_t *Entry;
+    QSize Source;      // source picture afterwards; empty: not checked
+    TColorRef TopLeft; // of the area shown
+    const char16_t *Hint;
+};
+
+TEST_F(PartsFormTest, SelectingAnEntryShowsItsPicture)
+{
+    // Each row follows the selection of red.bmp (8 x 6), so a file that cannot be loaded shows what
+    // stayed.
+    const TSelectCase cases[] = {
+        {u"a.wav", {12, 12}, kWhite, u""}, // the note picture
+        {u"b.WAV", {8, 6}, kRed, u""},     // no note for capitals: the previous picture stays
+        {u"sub", {8, 6}, kWhite, u""},     // a folder blanks the area only
+        {u"comp.lyr1", {}, 0, u"hello parts"},
+    };
+    Parts.DirListFrame1->ShowExtForm = [](TExtAllowedForm &form) {
+        form.WAVCB->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    Parts.extBB->click();
+    for (const TSelectCase &c : cases) {
+        const QString entry = QString::fromUtf16(c.Entry);
+        SCOPED_TRACE(entry.toStdString());
+        Select(u"red.bmp"_s);
+        ASSERT_EQ(Parts.SourcePicture().Pixel(7, 5), kRed);
+        EXPECT_EQ(Parts.ViewArea().pixel(239, 239) & 0xFFFFFF, Rgb(kRed));
+        Parts.ReEditing = true;
+        Select(entry);
+        if (!c.Source.isEmpty()) {
+            EXPECT_EQ(QSize(Parts.SourcePicture().Width(), Parts.SourcePicture().Height()), c.Source);
+            EXPECT_EQ(Parts.ViewArea().pixel(0, 0) & 0xFFFFFF, Rgb(c.TopLeft));
+        }
+        EXPECT_EQ(Parts.DirListFrame1->cellListView->toolTip(), QString::fromUtf16(c.Hint));
+        // A folder keeps the re-edit state as it was; a file ends it.
+        EXPECT_EQ(Parts.ReEditing, entry == u"sub"_s);
+    }
+    Select(u"a.wav"_s);
+    bool hasNote = false;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            hasNote = hasNote || Parts.SourcePicture().Pixel(x, y) != kWhite;
+    EXPECT_TRUE(hasNote);
+}
+
+TEST_F(PartsFormTest, TheDecorationRebuildsThePreviewFromTheSource)
+{
+    Select(u"red.bmp"_s);
+    Parts.partsInitFrame->FilterComboBox->setCurrentIndex(9); // negative
+    EXPECT_EQ(Parts.SourcePicture().Pixel(0, 0), kRed);
+    EXPECT_EQ(Parts.PreviewPicture().Pixel(0, 0), TColorRef(0xFFFF00));
+    EXPECT_EQ(Parts.ViewArea().pixel(239, 239) & 0xFFFFFF, 0x00FFFFu);
+}
+
+TEST_F(PartsFormTest, PlacingANewPartTakesTheFileTheRootAndThePictureSize)
+{
+    Place(u"tree"_s, u"red.bmp"_s, 2);
+    Parts.DirListFrame1->cellListView->setCurrentItem(
+        Parts.DirListFrame1->cellListView->findItems(u"sub"_s, Qt::MatchExactly).first());
+    Parts.DirListFrame1->cellListViewDblClick();
+    Place(u"Deep"_s, u"deep.bmp"_s);
+    ASSERT_EQ(C().Count(), 2);
+    const TImageInfo &tree = PartInfoOf(0);
+    EXPECT_EQ(tree.SectionName, u"tree"_s);
+    EXPECT_EQ(tree.FileName, u"red.bmp"_s);
+    EXPECT_EQ(tree.DirType, 4);
+    EXPECT_EQ(tree.FlagName, u"Flag2"_s);
+    EXPECT_EQ(tree.Layout, (TCellLayout{0, 0, 6, 8, 0, 0, false}));
+    EXPECT_EQ(PartInfoOf(1).SectionName, u"deep"_s); // typed in lower case
+    EXPECT_EQ(PartInfoOf(1).FileName, u"sub\\deep.bmp"_s);
+    EXPECT_EQ(C().Part(1).Picture.Pixel(2, 1), kGreen);
+    EXPECT_EQ(Beeps, 0);
+}
+
+struct TRefusedCase {
+    const char16_t *Name;
+    const char16_t *Entry;
+    bool ReEditing;
+};
+
+TEST_F(PartsFormTest, PlacingIsRefusedWithABeep)
+{
+    Place(u"kept"_s, u"red.bmp"_s);
+    const TRefusedCase cases[] = {
+        {u"INIT", u"red.bmp", false}, // typed as "init", the background's name
+        {u"", u"red.bmp", false},
+        {u"folder", u"sub", false},
+        {u"", u"red.bmp", true}, // an emptied name is refused when re-editing too
+    };
+    for (const TRefusedCase &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Name).toStdString());
+        Select(QString::fromUtf16(c.Entry));
+        if (c.ReEditing)
+            ReEdit(u"kept"_s);
+        TypeName(QString::fromUtf16(c.Name));
+        const QByteArray before = Dump(C());
+        Beeps = 0;
+        QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+        EXPECT_EQ(Beeps, 1);
+        EXPECT_EQ(Dump(C()), before);
+    }
+    TypeName(u"INIT"_s);
+    EXPECT_EQ(Parts.PartsEdit->text(), u"init"_s);
+}
+
+TEST_F(PartsFormTest, AReEditedPartGoesBackInPlaceAndANewNameCopiesIt)
+{
+    // A part from "data\table", moved and sized in the view, with a clip.
+    TImageInfoPtr info = PartInfo(u"hero"_s, {30, 40, 12, 16, 90, 1, true});
+    info->FileName = u"green.bmp"_s;
+    info->DirType = 2;
+    info->FlagName = u"FLAG2"_s;
+    info->Clip = {1, 1, 4, 3};
+    info->ClipValid = true;
+    View.AddParts(info.release(), SolidPicture(16, 12, kGreen));
+    Parts.SetFlagNames({u"f1"_s, u"Flag2"_s});
+
+    ReEdit(u"hero"_s);
+    EXPECT_TRUE(Parts.ReEditing);
+    EXPECT_EQ(Parts.PartsEdit->text(), u"hero"_s);
+    EXPECT_EQ(Parts.flagCB->currentIndex(), 2);
+    EXPECT_EQ(Parts.ReEditDirType(), 2);
+    EXPECT_EQ(QSize(Parts.PreviewPicture().Width(), Parts.PreviewPicture().Height()), QSize(3, 2)); // clipped
+
+    // Only the decoration changes: the clip stays in the preview and in the placed part.
+    Parts.partsInitFrame->FilterComboBox->setCurrentIndex(9);
+    EXPECT_EQ(QSize(Parts.PreviewPicture().Width(), Parts.PreviewPicture().Height()), QSize(3, 2));
+    QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+    ASSERT_EQ(C().Count(), 1);
+    const TImageInfo &hero = PartInfoOf(0);
+    EXPECT_EQ(hero.Layout, (TCellLayout{30, 40, 12, 16, 90, 1, true}));
+    EXPECT_EQ(hero.FileName, u"green.bmp"_s);
+    EXPECT_EQ(hero.DirType, 2);
+    EXPECT_EQ(hero.Filter, 9);
+    EXPECT_TRUE(hero.ClipValid);
+    EXPECT_EQ(hero.Clip, (TClipRect{1, 1, 4, 3}));
+    EXPECT_EQ(C().Part(0).Picture.Pixel(0, 0), TColorRef(0xFF00FF)); // negated green
+
+    TypeName(u"hero2"_s);
+    QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+    ASSERT_EQ(C().Count(), 2);
+    const TImageInfo &copy = PartInfoOf(1);
+    EXPECT_EQ(copy.SectionName, u"hero2"_s);
+    EXPECT_EQ(copy.FileName, u"green.bmp"_s);
+    EXPECT_EQ(copy.DirType, 2);
+    EXPECT_EQ(copy.Layout, hero.Layout);
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(PartsFormTest, TheBackgroundTakesTheFolderListsDirtypeAndClears)
+{
+    TImageInfoPtr info = PartInfo(u"hero"_s, {0, 0, 4, 5, 0, 0, false});
+    info->FileName = u"green.bmp"_s;
+    info->DirType = 2;
+    View.AddParts(info.release(), SolidPicture(5, 4, kGreen));
+    Select(u"red.bmp"_s);
+    ReEdit(u"hero"_s); // remembers dirtype 2, which belongs to another file
+    QTest::mouseClick(Parts.backBitBtn, Qt::LeftButton);
+    EXPECT_EQ(C().Background().FileName, u"red.bmp"_s);
+    EXPECT_EQ(C().Background().DirType, 4);
+    EXPECT_TRUE(C().Background().HasPicture);
+    EXPECT_EQ(C().Background().Picture.Pixel(7, 5), kRed);
+
+    QTest::mouseClick(Parts.ClearBitBtn, Qt::LeftButton);
+    EXPECT_EQ(C().Background().FileName, QString());
+    EXPECT_EQ(C().Background().DirType, -1);
+    EXPECT_FALSE(C().Background().HasPicture);
+
+    // A sound makes no background.
+    Select(u"sub"_s);
+    QTest::mouseClick(Parts.backBitBtn, Qt::LeftButton);
+    EXPECT_EQ(C().Background().DirType, -1);
+}
+
+TEST_F(PartsFormTest, TheReEditQuestionDecidesHowTheSettingsFileIsLoaded)
+{
+    const QString path = Engine.ScenarioDir() + u"\\comp.lyr1"_s;
+    const std::pair<QMessageBox::StandardButton, std::optional<bool>> answers[] = {
+        {QMessageBox::Yes, true}, {QMessageBox::No, false}, {QMessageBox::Cancel, std::nullopt}};
+    Select(u"comp.lyr1"_s);
+    for (const auto &[answer, clearFirst] : answers) {
+        SCOPED_TRACE(int(answer));
+        Requests.clear();
+        Paths.SettingsFile.clear();
+        int asked = 0;
+        Parts.AskClearFirst = [&, answer = answer] {
+            ++asked;
+            return answer;
+        };
+        QTest::mouseClick(Parts.reEditButton, Qt::LeftButton);
+        EXPECT_EQ(asked, 1);
+        if (clearFirst)
+            EXPECT_EQ(Requests, (std::vector<std::pair<QString, bool>>{{path, *clearFirst}}));
+        else
+            EXPECT_TRUE(Requests.empty());
+        EXPECT_EQ(Paths.SettingsFile, clearFirst == true ? path : QString());
+    }
+
+    // Not a settings file, or nobody to ask: a beep and no question.
+    int asked = 0;
+    Parts.AskClearFirst = [&] {
+        ++asked;
+        return QMessageBox::Yes;
+    };
+    Beeps = 0;
+    Select(u"red.bmp"_s);
+    QTest::mouseClick(Parts.reEditButton, Qt::LeftButton);
+    Select(u"comp.lyr1"_s);
+    Parts.ReEditRequest = nullptr;
+    QTest::mouseClick(Parts.reEditButton, Qt::LeftButton);
+    EXPECT_EQ(Beeps, 2);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(PartsFormTest, ATypedFlagNameIsDroppedWhenTheListLosesTheFocus)
+{
+    Parts.show();
+    Parts.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Parts));
+    for (int chosen : {0, 1}) {
+        SCOPED_TRACE(chosen);
+        Parts.flagCB->setCurrentIndex(chosen);
+        Parts.flagCB->setFocus();
+        QTRY_VERIFY(Parts.flagCB->hasFocus());
+        Parts.flagCB->lineEdit()->selectAll();
+        QTest::keyClicks(Parts.flagCB, u"typed"_s);
+        EXPECT_EQ(Parts.flagCB->currentText(), u"typed"_s);
+        Parts.PartsEdit->setFocus();
+        QTRY_VERIFY(Parts.PartsEdit->hasFocus());
+        EXPECT_EQ(Parts.flagCB->currentText(), Parts.flagCB->itemText(chosen));
+    }
+}
+
+TEST_F(PartsFormTest, TheSourceButtonOpensTheSelectedFileOnly)
+{
+    std::vector<QUrl> opened;
+    Parts.OpenUrl = [&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    };
+    Select(u"sub"_s);
+    QTest::mouseClick(Parts.srcBitBtn, Qt::LeftButton);
+    EXPECT_TRUE(opened.empty());
+    Select(u"red.bmp"_s);
+    QTest::mouseClick(Parts.srcBitBtn, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened.front().isLocalFile());
+    EXPECT_EQ(QFileInfo(opened.front().toLocalFile()), QFileInfo(Engine.Native(u"Scenario/s/red.bmp"_s)));
+}
+
+TEST(PartsFormLook, TheDemoScenarioListedWithAPicturePreviewed)
+{
+    const QString demo = QStringLiteral(QM_DEMO_DIR);
+    TPathCtrl paths = EnginePaths(demo, demo + u"\\Scenario\\Sample"_s);
+    TPartsForm parts;
+    parts.SetPathCtrl(&paths);
+    parts.SetFlagNames({u"旗"_s});
+    parts.ListScenarioFolder();
+    parts.DirListFrame1->folderSelectCB->setCurrentIndex(0);
+    parts.DirListFrame1->folderSelectCBChange();
+    QListWidget *list = parts.DirListFrame1->cellListView;
+    list->setCurrentItem(list->findItems(u"wanderer.bmp"_s, Qt::MatchExactly).value(0));
+    parts.PartsEdit->setText(u"wanderer"_s);
+    parts.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parts));
+    EXPECT_EQ(parts.size(), QSize(647, 331));
+    const QImage shot = parts.grab().toImage();
+    ASSERT_FALSE(parts.PreviewPicture().Empty());
+    // The picture fills the area: more than the blank's one colour is shown.
+    QSet<QRgb> colours;
+    for (int y = 0; y < 240; y += 8)
+        for (int x = 0; x < 240; x += 8)
+            colours.insert(parts.ViewArea().pixel(x, y));
+    EXPECT_GE(colours.size(), 3);
+    // Saved for a look when asked for.
+    if (const QString dir = qEnvironmentVariable("QM_GRAB_DIR"); !dir.isEmpty()) {
+        EXPECT_TRUE(shot.save(dir + u"/parts-window.png"_s));
+    }
+}
+
+} // namespace
