@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
 {
@@ -32,4 +33,12 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     layout->addWidget(Version, 1, 1);
     layout->addWidget(buttons, 2, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// Centred on the screen, not over the main window.
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const QRect screenArea = screen()->availableGeometry();
+    move(screenArea.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
 }

@@ -12,4 +12,7 @@ public:
     QLabel *ProgramIcon;
     QLabel *ProductName;
     QLabel *Version;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };

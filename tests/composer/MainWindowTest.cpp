@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "composer/AboutBox.h"
 #include "composer/PartsForm.h"
 #include "composer/StartOptions.h"
 #include "composer/TemplateForm.h"
@@ -7,9 +8,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -265,6 +268,21 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedForBeforeTheyAreLost)
     OpenScenario(*window);
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(FAskedSave.isEmpty());
+}
+
+TEST(AboutBox, ShowsTheProgramAndClosesWithItsDefaultButton)
+{
+    TAboutBox box;
+    box.show();
+    EXPECT_EQ(box.windowTitle(), u"About"_s);
+    EXPECT_EQ(box.ProductName->text(), u"Layerwright"_s);
+    EXPECT_EQ(box.Version->text(), u"Version 0.9"_s);
+    EXPECT_FALSE(box.ProgramIcon->pixmap().isNull());
+    // Centred on the screen (QRect::center rounds down on each side).
+    EXPECT_LE((box.frameGeometry().center() - box.screen()->availableGeometry().center()).manhattanLength(), 2);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(box.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(box.isVisible());
 }
 
 } // namespace
