@@ -24,6 +24,8 @@
 #include <QToolBar>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTitle = QStringLiteral("Layerwright");
@@ -97,7 +99,10 @@ TLayerwright::~TLayerwright()
     FActiveDealer = nullptr;
     FDealers.clear();
     disconnect(qApp, nullptr, this, nullptr);
+    // They hold the icon provider and the path state, which go with this object's members.
+    delete FTemplate;
     delete FParts;
+    FFile.reset();
     delete FView;
 }
 

@@ -35,7 +35,7 @@ TStartOptions ParseStartOptions(QStringList arguments, const QString &programDir
     };
     if (!parser.parse(arguments))
         return fail(parser.errorText());
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         options.ExitStatus = 0;
         options.Output = parser.helpText();
         return options;

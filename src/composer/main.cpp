@@ -9,23 +9,29 @@
 #include "system/QtTranslations.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Layerwright"));
-    QApplication::setApplicationVersion(QStringLiteral("0.9"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("layerwright"));
-    QApplication::setWindowIcon(ComposerIcon(QStringLiteral("layerwright")));
-
-    const TStartOptions options = ParseStartOptions(QApplication::arguments(), QApplication::applicationDirPath());
+    QCoreApplication::setApplicationName(QStringLiteral("Layerwright"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.9"));
+    // The command line first, without a display: help, version and mistakes need none.
+    TStartOptions options;
+    {
+        const QCoreApplication probe(argc, argv);
+        options = ParseStartOptions(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+    }
     if (options.ExitStatus >= 0) {
         std::fputs(options.Output.toLocal8Bit().constData(), options.OutputIsError ? stderr : stdout);
         return options.ExitStatus;
     }
+
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("layerwright"));
+    QApplication::setWindowIcon(ComposerIcon(QStringLiteral("layerwright")));
     InstallFontSubstitutes();
     InstallJapaneseQtTexts();
 
