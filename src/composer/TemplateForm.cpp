@@ -2,6 +2,7 @@
 
 #include "composer/DirListFrame.h"
 #include "composer/FormFont.h"
+#include "engine/EDDirector.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "system/MessageSink.h"
@@ -126,7 +127,8 @@ void TLYRTmpForm::InstallDialogs()
         QFileDialog dialog(this, QString(), TFileSystem::NativePath(TLogicalPath::ExtractFileDir(proposed)),
                            QStringLiteral("設定ファイル (*.lyr1)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::ReadOnly, false);
+        // So that the overwrite question is asked for the name that will be written.
+        dialog.setDefaultSuffix(QStringLiteral("lyr1"));
         dialog.setSizeGripEnabled(true);
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                        : QString();

@@ -6,7 +6,6 @@
 // the path state before each opening.
 
 #include "composer/model/TemplateFile.h"
-#include "engine/EDDirector.h"
 #include "engine/PathCtrl.h"
 
 #include <QDialog>
@@ -24,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 class TDirListFrame;
+class TEDDirector;
 
 class TLYRTmpForm : public QDialog {
 public:

@@ -5,7 +5,7 @@
 
 #include "composer/DirListFrame.h"
 #include "effects/ABitmap.h"
-#include "engine/ImageDirector.h"
+#include "engine/EDDirector.h"
 #include "pixels/BmpCodec.h"
 #include "support/RecordingSink.h"
 #include "textfile/Cp932.h"
@@ -260,6 +260,29 @@ TEST(TemplateForm, SetWritesTheSelectionIntoTheBlankAndResetReadsTheTemplateAgai
     EXPECT_EQ(opened.Shown(), u"page 0/2 | 札の雛形です | - | 011"_s);
 }
 
+TEST(TemplateForm, ViewSourceExtAndClose)
+{
+    TTemplateFolder folder;
+    TOpenedForm opened(folder, folder.Template());
+    TLYRTmpForm &form = opened.Form;
+    QStringList opens;
+    form.OpenWithShell = [&](const QString &path) { opens.append(path); };
+    int extDialogs = 0;
+    form.DirListFrame1->ShowExtForm = [&](TExtAllowedForm &) {
+        ++extDialogs;
+        return int(QDialog::Rejected);
+    };
+    opened.Select(u"a.bmp"_s);
+    opened.Click(form.BitBtn1);
+    opened.Click(form.sourceBitBtn);
+    EXPECT_EQ(opens, (QStringList{folder.Paths.ScenarioDir + u"\\a.bmp"_s, folder.Template()}));
+    opened.Click(form.extBB);
+    EXPECT_EQ(extDialogs, 1);
+    opened.Click(form.BitBtn3);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST(TemplateForm, TemplatesThatCannotBeReadChangeNothing)
 {
     TTemplateFolder folder;
@@ -359,9 +382,20 @@ TEST(TemplateFile, CopiesStayInsideBothFoldersAndNeverOverwrite)
     folder.Write(u"Eng/Scheme/Tpl/keep.bmp"_s, "new");
     folder.Write(u"Eng/Scheme/Tpl/late/in.bmp"_s, "blocked");
     const QString absolute = folder.Write(u"abs.bmp"_s, "absolute");
-    const QString escaping[] = {u"..\\x.bmp"_s,          absolute,       u"\\abs.bmp"_s,
-                                u"C:\\x.bmp"_s,          u"C:x.bmp"_s,   u"\\\\host\\share\\x.bmp"_s,
-                                u"sub\\..\\..\\x.bmp"_s, u".. \\x.bmp"_s};
+    QStringList escaping = {u"..\\x.bmp"_s,          absolute,       u"\\abs.bmp"_s,
+                            u"C:\\x.bmp"_s,          u"C:x.bmp"_s,   u"\\\\host\\share\\x.bmp"_s,
+                            u"sub\\..\\..\\x.bmp"_s, u".. \\x.bmp"_s};
+    QStringList destEntries = {u"FRAME.BMP"_s, u"copy.lyr1"_s, u"keep.bmp"_s, u"late"_s};
+#ifdef Q_OS_UNIX
+    // Links inside either folder that lead out of it.
+    ASSERT_TRUE(QFile::link(folder.Native(u"Eng/Scheme"_s), folder.Native(u"Eng/Scheme/Tpl/out"_s)));
+    folder.Write(u"Eng/Scheme/Tpl/away/y.bmp"_s, "would land elsewhere");
+    QDir().mkpath(folder.Native(u"Elsewhere"_s));
+    QDir().mkpath(folder.Native(u"Dest"_s));
+    ASSERT_TRUE(QFile::link(folder.Native(u"Elsewhere"_s), folder.Native(u"Dest/away"_s)));
+    escaping << u"out\\x.bmp"_s << u"away\\y.bmp"_s;
+    destEntries.insert(1, u"away"_s);
+#endif
     QString text = u"[init]\ncomment=c\n"_s;
     int n = 0;
     for (const QString &name : escaping)
@@ -393,7 +427,8 @@ TEST(TemplateFile, CopiesStayInsideBothFoldersAndNeverOverwrite)
     EXPECT_EQ(folder.Read(u"Dest/FRAME.BMP"_s), BmpBytes(0x0000FF));
     QStringList written = QDir(folder.Native(u"Dest"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     written.sort();
-    EXPECT_EQ(written, (QStringList{u"FRAME.BMP"_s, u"copy.lyr1"_s, u"keep.bmp"_s, u"late"_s}));
+    EXPECT_EQ(written, destEntries);
+    EXPECT_EQ(QDir(folder.Native(u"Elsewhere"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     EXPECT_FALSE(folder.Has(u"x.bmp"_s));
     EXPECT_FALSE(folder.Has(u"host"_s));
 }
