@@ -14,8 +14,10 @@ build: deps
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
+# ARGS=/mdi places the windows inside the main window.
+ARGS ?=
 run: deps
-	@scripts/run
+	@scripts/run $(ARGS)
 
 # Letterwright on the demo's letter (LETTER=path opens another document).
 LETTER ?= demo/Scenario/Sample/letter.scrb

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -213,6 +214,22 @@ void TImageFrame::SetCardsShown(bool on)
     Invalidate();
 }
 
+namespace {
+
+// Written beside the target and renamed over it, so that a failure leaves the old file intact.
+bool SavePng(const QString &nativePath, const TBitmap &picture, QString *error)
+{
+    QSaveFile file(nativePath);
+    if (!file.open(QIODevice::WriteOnly) || !picture.AsImage().save(&file, "PNG") || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TImageFrame::SaveImage(const QString &fileName, int mode, QString *error)
 {
     const TBitmap &shown = ShownPicture();
@@ -223,6 +240,8 @@ bool TImageFrame::SaveImage(const QString &fileName, int mode, QString *error)
         QGuiApplication::clipboard()->setImage(picture.AsImage().copy());
         return true;
     }
+    if (fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return SavePng(TFileSystem::NativePath(fileName), picture, error);
     return TBmpCodec::Save(TFileSystem::NativePath(fileName), picture, TBmpFormat::Bits24, error);
 }
 

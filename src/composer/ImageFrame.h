@@ -46,7 +46,8 @@ public:
     // The composition through decoration settings; consumes `settings` (may be null: none).
     void ShowDecorated(TImageInfo *settings);
     void SetCardsShown(bool on);
-    // The shown picture cut to the background size, to a bitmap file, or (mode 2) to the clipboard.
+    // The shown picture cut to the background size, to a bitmap file (a PNG file for a name ending in
+    // ".png"), or (mode 2) to the clipboard.
     bool SaveImage(const QString &fileName, int mode, QString *error = nullptr);
     // Kind 0 top, 1 bottom, 2 left, 3 right, 4 the current part's size, over the selected parts.
     void ArrangeParts(int kind);

@@ -1,8 +1,8 @@
 #include "texttool/Letterwright.h"
 
+#include "desktop/FileDrops.h"
 #include "system/FileSystem.h"
 #include "system/MessageSink.h"
-#include "texttool/FileDrops.h"
 #include "texttool/ImageForm.h"
 #include "texttool/MemoForm.h"
 #include "texttool/SCXFrame.h"
@@ -55,18 +55,6 @@ QString Shown(const QString &fileName)
     return QDir::toNativeSeparators(fileName);
 }
 
-// A question box with our own button texts, so that it reads the same whether or not Qt's
-// translation is installed.
-int Ask(QWidget *parent, const QString &text, const QList<std::pair<QMessageBox::StandardButton, QString>> &buttons,
-        QMessageBox::StandardButton defaultButton)
-{
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Letterwright"), text, QMessageBox::NoButton, parent);
-    for (const auto &[button, caption] : buttons)
-        box.addButton(button)->setText(caption);
-    box.setDefaultButton(defaultButton);
-    return box.exec();
-}
-
 } // namespace
 
 TLetterwright::TLetterwright(const QString &tagFolder, QWidget *parent) : QWidget(parent)
@@ -102,7 +90,8 @@ TLetterwright::TLetterwright(const QString &tagFolder, QWidget *parent) : QWidge
 
     CreateActions();
     InstallDialogs();
-    FDrops = new TFileDrops([this](const QString &fileName) { OpenAfterAsking(fileName); }, this);
+    FDrops = new TFileDrops(
+        &IsDocumentName, [this](const QString &fileName) { OpenAfterAsking(fileName); }, this);
     FDrops->Watch(this);
     FDrops->Watch(FTextForm);
     FDrops->Watch(FImageForm);
@@ -155,23 +144,10 @@ void TLetterwright::InstallDialogs()
         return choice;
     };
     AskSaveChanges = [this](const QString &documentName) {
-        switch (Ask(this, QStringLiteral("%1 は変更されています。\n変更を保存しますか？").arg(documentName),
-                    {{QMessageBox::Save, QStringLiteral("保存する")},
-                     {QMessageBox::Discard, QStringLiteral("保存しない")},
-                     {QMessageBox::Cancel, QStringLiteral("キャンセル")}},
-                    QMessageBox::Save)) {
-        case QMessageBox::Save:
-            return TSaveAnswer::Save;
-        case QMessageBox::Discard:
-            return TSaveAnswer::Discard;
-        default:
-            return TSaveAnswer::Cancel;
-        }
+        return AskSaveChangesBox(this, QStringLiteral("Letterwright"), documentName);
     };
     AskOverwrite = [this](const QString &fileName) {
-        return Ask(this, QStringLiteral("%1 は既にあります。\n上書きしますか？").arg(Shown(fileName)),
-                   {{QMessageBox::Yes, QStringLiteral("上書きする")}, {QMessageBox::No, QStringLiteral("やめる")}},
-                   QMessageBox::No) == QMessageBox::Yes;
+        return AskOverwriteBox(this, QStringLiteral("Letterwright"), fileName);
     };
 }
 
@@ -250,8 +226,16 @@ void TLetterwright::reNewBBClick()
 
 void TLetterwright::FilesDropped(const QStringList &fileNames)
 {
-    if (!fileNames.isEmpty() && TFileDrops::IsDocumentName(fileNames.front()))
+    if (!fileNames.isEmpty() && IsDocumentName(fileNames.front()))
         OpenAfterAsking(fileNames.front());
+}
+
+bool TLetterwright::IsDocumentName(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return !QFileInfo(fileName).completeBaseName().isEmpty() &&
+           (suffix.compare(QLatin1String("scrb"), Qt::CaseInsensitive) == 0 ||
+            suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0);
 }
 
 bool TLetterwright::IsModified() const
@@ -270,15 +254,7 @@ bool TLetterwright::MayDiscardChanges()
     if (!IsModified())
         return true;
     const QString name = FFileName.isEmpty() ? QStringLiteral("新しい文書") : QFileInfo(FFileName).fileName();
-    switch (AskSaveChanges(name)) {
-    case TSaveAnswer::Save:
-        return Save();
-    case TSaveAnswer::Discard:
-        return true;
-    case TSaveAnswer::Cancel:
-        break;
-    }
-    return false;
+    return MayGoOnAfter(AskSaveChanges(name), [this] { return Save(); });
 }
 
 void TLetterwright::closeEvent(QCloseEvent *event)

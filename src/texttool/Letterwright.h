@@ -5,6 +5,7 @@
 // under a new name and refresh also run from the keyboard in any of the three windows, and nothing
 // unsaved is thrown away without asking.
 
+#include "desktop/Questions.h"
 #include "text/SCXInf.h"
 
 #include <QString>
@@ -19,9 +20,6 @@ class TFileDrops;
 class TImageForm;
 class TMemoForm;
 class TSCXFrame;
-
-// The answer to "save the changes first?".
-enum class TSaveAnswer { Save, Discard, Cancel };
 
 // What the save dialog gave: the name as typed or picked, and whether the text-file type was
 // chosen (which decides the extension of a name typed without one).
@@ -46,6 +44,8 @@ public:
     void reNewBBClick();
     // Files dropped from the shell: only the first counts, and only when it is a document.
     void FilesDropped(const QStringList &fileNames);
+    // A document's name: ".scrb" or ".txt" in any letter case, after a name.
+    static bool IsDocumentName(const QString &fileName);
 
     // Saves to the current file, or asks for a name when there is none. False when nothing was
     // saved (cancelled or failed).

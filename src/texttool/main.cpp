@@ -3,7 +3,7 @@
 #include "effects/TextFont.h"
 #include "system/QtTranslations.h"
 #include "texttool/Letterwright.h"
-#include "texttool/MessageBoxSink.h"
+#include "desktop/MessageBoxSink.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,5 @@
 #include "ComposerFixture.h"
+#include "DemoFixture.h"
 
 #include "composer/CompositionFile.h"
 #include "composer/model/Compositor.h"
@@ -31,36 +32,6 @@ QByteArray SectionBytes(const QByteArray &file, const QByteArray &name)
         return {};
     const qsizetype next = file.indexOf("\r\n[", start + header.size());
     return file.mid(start + header.size(), next < 0 ? -1 : next + 2 - start - header.size());
-}
-
-void CopyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(source, target);
-    }
-}
-
-std::uint32_t FixedSeed()
-{
-    return 7;
-}
-
-// Renders a settings file as layerwright-render does, with the effects' randomness fixed.
-TBitmap Render(const QString &engineDir, const QString &path)
-{
-    SetEffectSeedSource(&FixedSeed);
-    EffectRandom().Seed(0);
-    TImageDirector director;
-    director.SetExeDir(engineDir);
-    director.SetBaseDir(TLogicalPath::ExtractFileDir(path));
-    TBitmap picture;
-    EXPECT_TRUE(director.LoadFile(path, picture, 0)) << path.toStdString();
-    SetEffectSeedSource(nullptr);
-    return picture;
 }
 
 TEST(CompositionFile, KeysTheEditorDoesNotHoldSurviveRenameReorderUndoAndSaveAs)
@@ -147,11 +118,7 @@ TEST(CompositionFile, DemoCompositionsRenderTheSameAfterALoadAndSave)
     QTemporaryDir dir;
     const QString engine = dir.path();
     CopyTree(QStringLiteral(QM_DEMO_DIR), engine);
-    QStringList files;
-    QDirIterator it(engine, {QStringLiteral("*.lyr1")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
+    const QStringList files = CompositionsIn(engine);
     ASSERT_GE(files.size(), 6);
     for (const QString &path : std::as_const(files)) {
         SCOPED_TRACE(path.toStdString());

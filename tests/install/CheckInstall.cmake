@@ -100,6 +100,17 @@ if(NOT _rc EQUAL 0 OR NOT EXISTS "${PREFIX}/scene.png")
   fault("the installed layerwright-render did not draw the installed demo scene (${_rc}): ${_out}")
 endif()
 
+# The installed Layerwright starts as its desktop entry starts it, with a composition as its
+# argument, shows it and ends (QM_EXIT_WHEN_SHOWN); a file it could not open would wait on a box.
+if(LAYERWRIGHT)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen QM_EXIT_WHEN_SHOWN=1
+    "${_bin}/layerwright" "${_demo}/Scenario/Sample/scene.lyr1"
+    TIMEOUT 60 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  if(NOT _rc EQUAL 0)
+    fault("the installed layerwright did not start with the demo scene (${_rc}): ${_out}")
+  endif()
+endif()
+
 if(_faults)
   message(FATAL_ERROR "Install faults in ${PREFIX}:\n${_faults}")
 endif()

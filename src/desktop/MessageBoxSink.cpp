@@ -1,4 +1,4 @@
-#include "texttool/MessageBoxSink.h"
+#include "desktop/MessageBoxSink.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,14 +1,14 @@
-#include "texttool/FileDrops.h"
+#include "desktop/FileDrops.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
 
-TFileDrops::TFileDrops(std::function<void(const QString &)> open, QObject *parent)
-    : QObject(parent), FOpen(std::move(open))
+TFileDrops::TFileDrops(std::function<bool(const QString &)> accepts, std::function<void(const QString &)> open,
+                       QObject *parent)
+    : QObject(parent), FAccepts(std::move(accepts)), FOpen(std::move(open))
 {
 }
 
@@ -21,14 +21,6 @@ void TFileDrops::Watch(QWidget *window)
         if (control->acceptDrops() && !control->isWindow())
             control->installEventFilter(this);
     }
-}
-
-bool TFileDrops::IsDocumentName(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    return !QFileInfo(fileName).completeBaseName().isEmpty() &&
-           (suffix.compare(QLatin1String("scrb"), Qt::CaseInsensitive) == 0 ||
-            suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0);
 }
 
 QStringList TFileDrops::FileNames(const QMimeData &data)
@@ -49,8 +41,7 @@ bool TFileDrops::eventFilter(QObject *watched, QEvent *event)
     if (!drop->mimeData()->hasUrls())
         return QObject::eventFilter(watched, event);
     const QStringList names = FileNames(*drop->mimeData());
-    const bool document = !names.isEmpty() && IsDocumentName(names.front());
-    if (!document) {
+    if (names.isEmpty() || !FAccepts(names.front())) {
         drop->ignore();
         return true;
     }

@@ -1,0 +1,37 @@
+#pragma once
+// Layerwright's command line: layerwright [/mdi] [--engine-dir DIR] [FILE]. "/mdi" counts only as
+// the first argument and only in small letters; FILE is a Summary.wsm or a composition (.lyr1).
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct TStartOptions {
+    bool Mdi = false;
+    QString ExeDir; // the engine folder: --engine-dir, or the program's own folder
+    QString File;   // absolute; empty: none
+    // 0 or more: the run ends here with this status after Output is printed (help, version, errors).
+    int ExitStatus = -1;
+    QString Output;
+    bool OutputIsError = false;
+};
+
+// `arguments` as the program received them (the program's name first).
+TStartOptions ParseStartOptions(QStringList arguments, const QString &programDir);
+
+// What FILE opens: the scenario's Summary.wsm (a name in the composition's own folder when no
+// Summary.wsm lies in it or above) and the composition to load, if any.
+struct TStartFile {
+    QString Summary;
+    QString Settings;
+};
+
+// nullopt, with the reason in `error`, for a file that cannot be read or is of another kind.
+std::optional<TStartFile> ResolveStartFile(const QString &file, QString *error);
+
+// A scenario's summary: "Summary.wsm" in any letter case.
+bool IsSummaryName(const QString &fileName);
+
+// Why a file cannot be opened, or empty when it is a readable file.
+QString UnreadableReason(const QString &file);

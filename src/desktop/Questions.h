@@ -1,0 +1,28 @@
+#pragma once
+// The questions the programs ask, with our own button texts so that they read the same whether or
+// not Qt's translation is installed.
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+// The answer to "save the changes first?".
+enum class TSaveAnswer { Save, Discard, Cancel };
+
+// A question box titled `caption`; returns the button chosen (Escape gives the cancelling one).
+QMessageBox::StandardButton AskQuestion(QWidget *parent, const QString &caption, const QString &text,
+                                        const QList<std::pair<QMessageBox::StandardButton, QString>> &buttons,
+                                        QMessageBox::StandardButton defaultButton);
+
+// "<documentName> は変更されています。変更を保存しますか？" with 保存する / 保存しない / キャンセル.
+TSaveAnswer AskSaveChangesBox(QWidget *parent, const QString &caption, const QString &documentName);
+
+// Whether the caller may go on after the answer: after saving when `save` succeeded, after
+// discarding, never after cancelling.
+bool MayGoOnAfter(TSaveAnswer answer, const std::function<bool()> &save);
+
+// "<fileName> は既にあります。上書きしますか？"; true to overwrite.
+bool AskOverwriteBox(QWidget *parent, const QString &caption, const QString &fileName);

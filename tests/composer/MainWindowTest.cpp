@@ -1,0 +1,288 @@
+#include "MainWindowFixture.h"
+
+#include "composer/AboutBox.h"
+#include "composer/PartsForm.h"
+#include "composer/StartOptions.h"
+#include "composer/TemplateForm.h"
+#include "composer/model/CompositionCommands.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TFakeDealer : public QWidget, public IClipBrdDealer {
+public:
+    void CopyToClipboard(std::uint8_t mode) override { Copies.append(mode); }
+    void PasteFromClipboard() override { ++Pastes; }
+    QList<int> Copies;
+    int Pastes = 0;
+};
+
+bool Activate(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+TEST_F(MainWindowTest, MdiOnlyForTheExactFirstArgumentAndTheEngineFoldersAreMade)
+{
+    QDir(Engine() + u"/Scheme"_s).removeRecursively();
+    QDir(Engine() + u"/Scenario/Sample"_s).removeRecursively();
+    QFile keep(Engine() + u"/Scenario/keep.txt"_s);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    struct TCase {
+        QStringList Args;
+        bool Mdi;
+    };
+    for (const TCase &c : {TCase{{u"/mdi"_s}, true}, TCase{{u"/MDI"_s}, false}, TCase{{}, false},
+                           TCase{{u"--engine-dir"_s, u"."_s, u"/mdi"_s}, false}}) {
+        SCOPED_TRACE(c.Args.join(u' ').toStdString());
+        const TStartOptions options = ParseStartOptions(QStringList{u"layerwright"_s} + c.Args, Engine());
+        EXPECT_EQ(options.Mdi, c.Mdi);
+        TLayerwright window(Engine(), options.Mdi);
+        window.show();
+        EXPECT_EQ(window.IsMdi(), c.Mdi);
+        EXPECT_TRUE(QFileInfo(Engine() + u"/Scheme"_s).isDir());
+        EXPECT_TRUE(keep.exists());
+        EXPECT_FALSE(window.ViewForm()->isVisible());
+        if (c.Mdi) {
+            EXPECT_EQ(window.pos(), QPoint(50, 50));
+            EXPECT_EQ(window.size(), QSize(900, 700));
+            const QList<std::pair<QWidget *, QPoint>> inside{{window.PartsForm(), QPoint(0, 0)},
+                                                             {window.ViewForm(), QPoint(20, 20)},
+                                                             {window.TemplateForm(), QPoint(20, 20)}};
+            for (const auto &[form, at] : inside) {
+                QMdiSubWindow *sub = window.SubWindowOf(form);
+                ASSERT_NE(sub, nullptr);
+                EXPECT_EQ(sub->mdiArea(), window.ClientPanel());
+                EXPECT_EQ(sub->pos(), at);
+                EXPECT_EQ(sub->windowTitle(), form->windowTitle());
+            }
+            // The template window runs inside until it is closed.
+            QMdiSubWindow *templateFrame = window.SubWindowOf(window.TemplateForm());
+            bool shownWhileRunning = false;
+            QTimer::singleShot(0, &window, [&] {
+                shownWhileRunning = templateFrame->isVisible();
+                window.TemplateForm()->reject();
+            });
+            EXPECT_EQ(window.TemplateForm()->RunModal(), int(QDialog::Rejected));
+            EXPECT_TRUE(shownWhileRunning);
+            EXPECT_FALSE(templateFrame->isVisible());
+        } else {
+            EXPECT_TRUE(window.ViewForm()->isWindow());
+            EXPECT_TRUE(window.PartsForm()->isWindow());
+            EXPECT_EQ(window.TemplateForm()->pos(), QPoint(200, 200));
+            EXPECT_EQ(window.PartsForm()->pos(), window.frameGeometry().topLeft() + QPoint(0, 50));
+            EXPECT_EQ(window.ViewForm()->pos(), window.frameGeometry().topLeft() + QPoint(20, 70));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, OpeningTheScenarioThroughTheDialogAndByDroppingIt)
+{
+    const auto window = MakeWindow();
+    window->show();
+    EXPECT_EQ(window->windowTitle(), u"Layerwright[*]"_s);
+    for (QAction *a : {window->FileSave1, window->partsPaste, window->showView, window->TemplateOpen1})
+        EXPECT_FALSE(a->isEnabled());
+
+    // The dialog: cancelled, another file, then Summary.wsm.
+    for (const QString &chosen : {QString(), Scenario() + u"/scene.lyr1"_s}) {
+        FChosen = chosen;
+        window->FileOpen1Execute();
+        EXPECT_FALSE(window->Paths().ScenarioOpen);
+    }
+    OpenScenario(*window);
+    EXPECT_EQ(FProposed, Engine() + u"/Scenario/Summary.wsm"_s);
+    EXPECT_EQ(window->Paths().ScenarioDir, Scenario());
+    EXPECT_EQ(window->Paths().BrowseDir, Scenario());
+    EXPECT_EQ(window->windowTitle(), u"Layerwright - \"%1\"[*]"_s.arg(QDir::toNativeSeparators(Scenario()).toLower()));
+    for (QAction *a : {window->FileSave1, window->partsPaste, window->showView, window->TemplateOpen1})
+        EXPECT_TRUE(a->isEnabled());
+    EXPECT_TRUE(window->ViewForm()->isVisible());
+    EXPECT_TRUE(window->PartsForm()->isVisible());
+    EXPECT_GT(window->PartsForm()->flagCB->count(), 1); // the scenario's flag names
+
+    // Dropping: only a first file named Summary.wsm counts, and the caption stays.
+    const auto dropped = MakeWindow();
+    dropped->show();
+    EXPECT_FALSE(Drop(dropped.get(), {Scenario() + u"/scene.lyr1"_s, Summary()}));
+    EXPECT_FALSE(dropped->Paths().ScenarioOpen);
+    QDir().mkpath(Engine() + u"/Scenario/Folder/Summary.wsm"_s);
+    EXPECT_TRUE(Drop(dropped.get(), {Engine() + u"/Scenario/Folder/Summary.wsm"_s}));
+    EXPECT_FALSE(dropped->Paths().ScenarioOpen);
+    ASSERT_EQ(FSink.Messages.size(), 1);
+    EXPECT_TRUE(FSink.Messages[0].contains(u"ファイルではありません"_s)) << FSink.Messages[0].toStdString();
+    QFile::copy(Summary(), Scenario() + u"/sub/SUMMARY.WSM"_s);
+    EXPECT_TRUE(Drop(dropped.get(), {Scenario() + u"/sub/SUMMARY.WSM"_s, Summary()}));
+    EXPECT_EQ(dropped->Paths().ScenarioDir, Scenario() + u"/sub"_s);
+    EXPECT_EQ(dropped->windowTitle(), u"Layerwright[*]"_s);
+    EXPECT_TRUE(dropped->ViewForm()->isVisible());
+}
+
+TEST_F(MainWindowTest, CopyModesAreOneRadioGroupAndCopiesGoToTheWindowActivatedLast)
+{
+    const auto window = MakeWindow();
+    window->show();
+    EXPECT_EQ(window->ActiveDealer(), nullptr);
+    window->partsPasteExecute(); // nothing to paste into, and no crash
+    TFakeDealer first, second;
+    window->AddDealerWindow(&first, &first);
+    window->AddDealerWindow(&second, &second);
+    OpenScenario(*window);
+
+    EXPECT_EQ(window->CopyMode(), 1);
+    EXPECT_TRUE(window->CopyModeItems[0]->isChecked());
+    window->CopyModeItems[2]->trigger();
+    EXPECT_EQ(window->CopyMode(), 3);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(window->CopyModeItems[i]->isChecked(), i == 2) << i;
+
+    ASSERT_TRUE(Activate(&first));
+    EXPECT_EQ(window->ActiveDealer(), &first);
+    window->normalCopy->trigger();
+    window->ContentCopy->trigger();
+    ASSERT_TRUE(Activate(window.get())); // the main window itself is no dealer
+    window->partsPaste->trigger();
+    EXPECT_EQ(first.Copies, (QList<int>{3, 2}));
+    EXPECT_EQ(first.Pastes, 1);
+
+    ASSERT_TRUE(Activate(&second));
+    window->ImageCopy->trigger();
+    window->partsCopy->trigger();
+    window->ViewCopy->trigger();
+    window->CopyCommand(9);
+    EXPECT_EQ(second.Copies, (QList<int>{4, 1, 3}));
+    EXPECT_EQ(first.Copies.size(), 2);
+
+    ASSERT_TRUE(Activate(window->PartsForm()));
+    EXPECT_EQ(window->ActiveDealer(), static_cast<IClipBrdDealer *>(window->PartsForm()));
+    ASSERT_TRUE(Activate(window->ViewForm()));
+    EXPECT_EQ(window->ActiveDealer(), static_cast<IClipBrdDealer *>(window->ViewForm()));
+}
+
+TEST_F(MainWindowTest, UndoAndRedoFromAnyWindowAndTheModifiedMark)
+{
+    const auto window = MakeWindow();
+    window->show();
+    OpenScenario(*window);
+    window->ReEditRequest(Scenario() + u"/scene.lyr1"_s, true);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(window->UndoAction->isEnabled());
+    TComposition &c = window->ViewForm()->Composition();
+    CompositionEdit::SetBackgroundColor(c, 0x123456);
+    CompositionEdit::SetBackgroundColor(c, 0x654321);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().endsWith(u"[*]"_s));
+
+    // Each key fires once, whichever window has the focus.
+    ASSERT_TRUE(Activate(window->ViewForm()));
+    QTest::keyClick(window->ViewForm()->PartsListBox, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Stack(*window)->index(), 1);
+    ASSERT_TRUE(Activate(window->PartsForm()));
+    QTest::keyClick(window->PartsForm(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Stack(*window)->index(), 0);
+    EXPECT_FALSE(window->isWindowModified());
+    QTest::keyClick(window->PartsForm(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Stack(*window)->index(), 1);
+    ASSERT_TRUE(Activate(window->ViewForm()));
+    QTest::keyClick(window->ViewForm()->PartsListBox, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Stack(*window)->index(), 2);
+    EXPECT_EQ(c.Background().Color, 0x654321u);
+    window->UndoAction->trigger();
+    EXPECT_EQ(c.Background().Color, 0x123456u);
+    window->RedoAction->trigger();
+    EXPECT_TRUE(window->isWindowModified());
+
+    FSaveChoice = {Scenario() + u"/saved.lyr1"_s, TSaveAsChoice::Settings};
+    ASSERT_TRUE(window->FileSaveAs1Execute());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->windowTitle(),
+              u"Layerwright - \"%1\"[*]"_s.arg(QDir::toNativeSeparators(Scenario() + u"/saved.lyr1"_s)));
+}
+
+// Closing, opening another scenario and a re-edit that clears: each asks before changes are lost.
+TEST_F(MainWindowTest, UnsavedChangesAreAskedForBeforeTheyAreLost)
+{
+    const QString scene = Scenario() + u"/scene.lyr1"_s;
+    QFile original(scene);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    const auto readScene = [&scene] {
+        QFile f(scene);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    enum TTrigger { Close, OpenScenarioAgain, ReEditClearing };
+    for (const TTrigger trigger : {Close, OpenScenarioAgain, ReEditClearing}) {
+        for (const TSaveAnswer answer : {TSaveAnswer::Save, TSaveAnswer::Discard, TSaveAnswer::Cancel}) {
+            SCOPED_TRACE(int(trigger) * 10 + int(answer));
+            QFile::remove(scene);
+            QFile::copy(QStringLiteral(QM_DEMO_DIR "/Scenario/Sample/scene.lyr1"), scene);
+            const auto window = MakeWindow();
+            window->show();
+            OpenScenario(*window);
+            window->ReEditRequest(scene, true);
+            const int count = window->ViewForm()->Composition().Count();
+            CompositionEdit::SetBackgroundColor(window->ViewForm()->Composition(), 0x00FF00);
+            FAskedSave.clear();
+            FAnswer = answer;
+            bool wentOn = false;
+            switch (trigger) {
+            case Close:
+                wentOn = window->close();
+                break;
+            case OpenScenarioAgain:
+                window->FileOpen1Execute();
+                wentOn = window->ViewForm()->Composition().Count() == 0;
+                break;
+            case ReEditClearing:
+                window->ReEditRequest(Scenario() + u"/clips.lyr1"_s, true);
+                wentOn = window->ViewForm()->Composition().Count() != count;
+                break;
+            }
+            EXPECT_EQ(FAskedSave, QStringList{u"scene.lyr1"_s});
+            EXPECT_EQ(wentOn, answer != TSaveAnswer::Cancel);
+            EXPECT_EQ(readScene() != bytes, answer == TSaveAnswer::Save);
+            // Discarded on close: the window is gone with the changes still in it.
+            EXPECT_EQ(window->isWindowModified(),
+                      answer == TSaveAnswer::Cancel || (trigger == Close && answer == TSaveAnswer::Discard));
+        }
+    }
+    // Unchanged: nothing is asked.
+    FAskedSave.clear();
+    const auto window = MakeWindow();
+    window->show();
+    OpenScenario(*window);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(FAskedSave.isEmpty());
+}
+
+TEST(AboutBox, ShowsTheProgramAndClosesWithItsDefaultButton)
+{
+    TAboutBox box;
+    box.show();
+    EXPECT_EQ(box.windowTitle(), u"About"_s);
+    EXPECT_EQ(box.ProductName->text(), u"Layerwright"_s);
+    EXPECT_EQ(box.Version->text(), u"Version 0.9"_s);
+    EXPECT_FALSE(box.ProgramIcon->pixmap().isNull());
+    // Centred on the screen (QRect::center rounds down on each side).
+    EXPECT_LE((box.frameGeometry().center() - box.screen()->availableGeometry().center()).manhattanLength(), 2);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(box.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(box.isVisible());
+}
+
+} // namespace
