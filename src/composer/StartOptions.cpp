@@ -55,7 +55,24 @@ TStartOptions ParseStartOptions(QStringList arguments, const QString &programDir
         return fail(QStringLiteral("--engine-dir: %1 is not a folder.").arg(QDir::toNativeSeparators(options.ExeDir)));
     if (!files.isEmpty())
         options.File = QFileInfo(files.front()).absoluteFilePath();
+    if (!parser.isSet(engineDir) && !options.File.isEmpty())
+        if (const QString engine = EngineDirOf(options.File); !engine.isEmpty())
+            options.ExeDir = engine;
     return options;
+}
+
+QString EngineDirOf(const QString &file)
+{
+    QString error;
+    const std::optional<TStartFile> start = ResolveStartFile(file, &error);
+    if (!start)
+        return QString();
+    // Scenarios live in the engine folder's "Scenario": <engine>/Scenario/<name>/Summary.wsm.
+    QDir scenarios = QFileInfo(start->Summary).absoluteDir();
+    if (!scenarios.cdUp() || scenarios.dirName().compare(QLatin1String("Scenario"), Qt::CaseInsensitive) != 0 ||
+        !scenarios.cdUp())
+        return QString();
+    return QDir::cleanPath(scenarios.absolutePath());
 }
 
 bool IsSummaryName(const QString &fileName)

@@ -9,7 +9,10 @@
 
 struct TStartOptions {
     bool Mdi = false;
-    QString ExeDir; // the engine folder: --engine-dir, or the program's own folder
+    // The engine folder: --engine-dir; else the folder holding FILE's scenario folder when that is
+    // named "Scenario" (so a file manager opens a composition with its engine); else the program's
+    // own folder.
+    QString ExeDir;
     QString File;   // absolute; empty: none
     // 0 or more: the run ends here with this status after Output is printed (help, version, errors).
     int ExitStatus = -1;
@@ -29,6 +32,9 @@ struct TStartFile {
 
 // nullopt, with the reason in `error`, for a file that cannot be read or is of another kind.
 std::optional<TStartFile> ResolveStartFile(const QString &file, QString *error);
+
+// The engine folder of FILE's scenario (<engine>/Scenario/<name>), or empty when it lies elsewhere.
+QString EngineDirOf(const QString &file);
 
 // A scenario's summary: "Summary.wsm" in any letter case.
 bool IsSummaryName(const QString &fileName);

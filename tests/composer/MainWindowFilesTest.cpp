@@ -175,6 +175,11 @@ TEST_F(MainWindowTest, CommandLineOptions)
         EXPECT_EQ(options.File, c.File);
         EXPECT_EQ(options.ExeDir, c.Args.contains(u"--engine-dir"_s) ? Engine() : u"/opt/lw"_s);
     }
+    // Without --engine-dir, a file inside <engine>/Scenario/<name> brings its engine folder along.
+    for (const QString &file : {Summary(), QFileInfo(Summary()).dir().filePath(u"scene.lyr1"_s)}) {
+        const TStartOptions options = ParseStartOptions({u"layerwright"_s, file}, u"/opt/lw"_s);
+        EXPECT_EQ(options.ExeDir, QDir::cleanPath(Engine())) << file.toStdString();
+    }
 }
 
 } // namespace
