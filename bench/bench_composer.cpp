@@ -189,7 +189,8 @@ void BM_ViewAddAndUndo500(benchmark::State &state)
 }
 BENCHMARK(BM_ViewAddAndUndo500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 500 parts selected and deleted with the window's button, as one undo step, and undone.
+// 500 parts selected and deleted as one undo step, and undone: with the window's button (0), or by a
+// command pushed from outside the window (1), which the window follows change by change.
 void BM_ViewDeleteAndUndo500(benchmark::State &state)
 {
     TPathCtrl paths;
@@ -204,13 +205,16 @@ void BM_ViewDeleteAndUndo500(benchmark::State &state)
     }
     for (auto _ : state) {
         view.selectAllBitBtnClick();
-        view.DelBitBtnClick();
+        if (state.range(0) == 0)
+            view.DelBitBtnClick();
+        else
+            CompositionEdit::DeleteParts(view.Composition(), view.Composition().SelectedIds());
         if (view.Composition().Count() != 0)
             state.SkipWithError("not deleted");
         view.Composition().UndoStack()->undo();
     }
 }
-BENCHMARK(BM_ViewDeleteAndUndo500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewDeleteAndUndo500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The largest paste the scenario editor sends, every cell naming the same picture, and its undo.
 void BM_ViewPasteAndUndo256(benchmark::State &state)
