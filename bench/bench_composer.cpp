@@ -2,15 +2,21 @@
 // the 50 paints alone; target below 2x), moving one 100 x 100 part among them with only the damaged
 // area recomposed (target below a twentieth of a full compose), and opening a 50-cell settings file
 // into a composition (against the renderer on the same file; target below 1.5x). A part of 8000 x 6000
-// dragged in each paint mode shows that a huge picture still moves at interactive speed.
+// dragged in each paint mode shows that a huge picture still moves at interactive speed. The view
+// window follows a composition of many parts: 500 parts added one by one and undone one by one, 500
+// deleted at once and undone, and a paste of 256 cells naming one picture undone in one step.
 
 #include "BenchPictures.h"
+#include "BenchWidgets.h"
 #include "composer/CompositionFile.h"
+#include "composer/ViewForm.h"
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/Compositor.h"
 #include "effects/ABitmap.h"
+#include "engine/CWCellDirector.h"
 #include "engine/ImageDirector.h"
 #include "pixels/BmpCodec.h"
+#include "system/Clipboard.h"
 #include "system/FileSystem.h"
 
 #include <QFile>
@@ -161,4 +167,80 @@ void BM_RenderFiftyCells(benchmark::State &state)
 }
 BENCHMARK(BM_RenderFiftyCells)->Unit(benchmark::kMillisecond);
 
+// Each part its own undo step, as the parts window adds them; then every step undone.
+void BM_ViewAddAndUndo500(benchmark::State &state)
+{
+    TPathCtrl paths;
+    TViewForm view(paths);
+    view.show();
+    const TBitmap picture = Gradient(40, 30, 0x203040);
+    for (auto _ : state) {
+        for (int i = 0; i < 500; ++i) {
+            TImageInfoPtr info(TImageInfo::Create());
+            info->SectionName = QStringLiteral("p%1").arg(i);
+            info->Layout = {i % 600, i % 400, 30, 40, 127, 0, false};
+            view.AddParts(info.release(), picture);
+        }
+        while (view.Composition().UndoStack()->canUndo())
+            view.Composition().UndoStack()->undo();
+        if (view.Composition().Count() != 0)
+            state.SkipWithError("not undone");
+    }
+}
+BENCHMARK(BM_ViewAddAndUndo500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 500 parts selected and deleted as one undo step, and undone: with the window's button (0), or by a
+// command pushed from outside the window (1), which the window follows change by change.
+void BM_ViewDeleteAndUndo500(benchmark::State &state)
+{
+    TPathCtrl paths;
+    TViewForm view(paths);
+    view.show();
+    const TBitmap picture = Gradient(40, 30, 0x405060);
+    for (int i = 0; i < 500; ++i) {
+        TImageInfoPtr info(TImageInfo::Create());
+        info->SectionName = QStringLiteral("p%1").arg(i);
+        info->Layout = {i % 600, i % 400, 30, 40, 127, 0, false};
+        view.AddParts(info.release(), picture);
+    }
+    for (auto _ : state) {
+        view.selectAllBitBtnClick();
+        if (state.range(0) == 0)
+            view.DelBitBtnClick();
+        else
+            CompositionEdit::DeleteParts(view.Composition(), view.Composition().SelectedIds());
+        if (view.Composition().Count() != 0)
+            state.SkipWithError("not deleted");
+        view.Composition().UndoStack()->undo();
+    }
+}
+BENCHMARK(BM_ViewDeleteAndUndo500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The largest paste the scenario editor sends, every cell naming the same picture, and its undo.
+void BM_ViewPasteAndUndo256(benchmark::State &state)
+{
+    TPathCtrl paths;
+    paths.ExeDir = QStringLiteral(QM_DEMO_DIR);
+    TViewForm view(paths);
+    view.show();
+    TImageInfoPtr cell(TImageInfo::Create());
+    cell->FileName = QStringLiteral("sun.bmp");
+    cell->Layout = {10, 10, 40, 40, 127, 0, false};
+    const std::vector<const TImageInfo *> cells(TCWCellDirector::MaxPastedCells, cell.get());
+    ClipboardBytes()->SetBytes(TCWCellDirector::CellFormat(), *TCWCellDirector::CellBlock(cells));
+    for (auto _ : state) {
+        view.PasteFromClipboard();
+        const TComposition &c = view.Composition();
+        if (c.Count() != TCWCellDirector::MaxPastedCells || c.Part(c.Count() - 1).Picture.Empty())
+            state.SkipWithError("not pasted");
+        view.Composition().UndoStack()->undo();
+    }
+}
+BENCHMARK(BM_ViewPasteAndUndo256)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
+
+int main(int argc, char **argv)
+{
+    return RunWidgetBenchmarks(argc, argv);
+}

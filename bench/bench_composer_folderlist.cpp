@@ -1,6 +1,7 @@
 // The folder list filling itself from a folder of 10,000 pictures (with 50 subfolders and 2,000
 // files of kinds it leaves out), the way a double-click or a root choice does: enumeration, filter,
 // name order, items with their icons. The window must stay responsive; the time is reported.
+#include "BenchWidgets.h"
 #include "composer/DirListFrame.h"
 
 #include <QApplication>
@@ -45,10 +46,5 @@ BENCHMARK(BM_ListTenThousandFiles)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

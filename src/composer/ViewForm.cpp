@@ -249,14 +249,20 @@ void TViewForm::BuildMenuAndShortcuts()
     QUndoStack *stack = FComposition.UndoStack();
     auto *undo = new QAction(QStringLiteral("元に戻す"), this);
     undo->setShortcuts(QKeySequence::Undo);
-    connect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(undo, &QAction::triggered, this, [this, stack] {
+        const TRefreshBatch batch(*this);
+        stack->undo();
+    });
     auto *redo = new QAction(QStringLiteral("やり直し"), this);
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
         if (!redoKeys.contains(key))
             redoKeys.append(key);
     redo->setShortcuts(redoKeys);
-    connect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(redo, &QAction::triggered, this, [this, stack] {
+        const TRefreshBatch batch(*this);
+        stack->redo();
+    });
     for (QAction *action : {undo, redo}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);

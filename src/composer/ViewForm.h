@@ -10,6 +10,7 @@
 #include "engine/CWCellDirector.h"
 #include "engine/PathCtrl.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -141,8 +142,6 @@ private:
     void Connect();
     void ShowLayout(const TCellLayout &layout);
     void ShowNoPart();
-    void RefreshList();
-    void RefreshSelection();
     void RefreshBackground();
     void OnFramePick(int index);
     void OnFrameOpen(const QString &name);
@@ -150,12 +149,62 @@ private:
     TCellLayout FieldsLayout() const;
     TClearAnswer AskClearBox();
     void StartPasteBudget();
-    void KeepWithinPasteBudget(TBitmap &picture);
+    // The picture of a pasted cell within the paste's budget; a file named again in the same paste
+    // is not decoded again.
+    TBitmap PastedPicture(TImageInfo &cell);
     void ReportPasteBudget();
+
+    // Sets a flag for the life of a scope and clears it whatever way the scope is left.
+    class TUpdating {
+    public:
+        explicit TUpdating(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
+        ~TUpdating() { FFlag = FOld; }
+        TUpdating(const TUpdating &) = delete;
+        TUpdating &operator=(const TUpdating &) = delete;
+
+    private:
+        bool &FFlag;
+        bool FOld;
+    };
+
+    // The parts list follows the composition row by row (ViewFormList.cpp). The list's selection,
+    // its current row and the part fields are shown again when a change asks for it, or, while a
+    // batch is open (one of the window's own edits, an undo, a redo), once when the outermost
+    // batch ends, so that a paste or an undo of many parts costs one refresh.
+    class TRefreshBatch {
+    public:
+        explicit TRefreshBatch(TViewForm &form) : FForm(form) { ++FForm.FBatchDepth; }
+        ~TRefreshBatch() { FForm.EndRefreshBatch(); }
+        TRefreshBatch(const TRefreshBatch &) = delete;
+        TRefreshBatch &operator=(const TRefreshBatch &) = delete;
+
+    private:
+        TViewForm &FForm;
+    };
+    enum class TRefresh { Fields, Selection };
+    void FollowComposition();
+    void RebuildList();
+    void CheckCurrentRow();
+    void Refresh(TRefresh what);
+    void EndRefreshBatch();
+    void FlushRefresh();
+    void ShowListSelection();
+    void ShowCurrentPart();
 
     TComposition FComposition;
     TPathCtrl &FPaths;
     std::int64_t FPastePixelsLeft = -1; // -1 outside a paste
     int FPicturesLeftOut = 0;
     std::unique_ptr<TViewReplay> FReplay;
+    // What one paste found for each file name it looked up; pictures only of those it kept.
+    struct TPastedFile {
+        bool Found = false;
+        std::int8_t DirType = 0;
+        std::int64_t Pixels = 0;
+        TBitmap Picture;
+    };
+    QHash<QString, TPastedFile> FPastedFiles;
+    int FBatchDepth = 0;
+    bool FSelectionDirty = false;
+    bool FFieldsDirty = false;
 };

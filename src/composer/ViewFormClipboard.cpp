@@ -123,6 +123,7 @@ void TViewForm::PasteFromClipboard()
         return;
     }
     // The clear and the content are one undo step.
+    const TRefreshBatch batch(*this);
     const TPasteStep step(FComposition, QStringLiteral("コンテントの貼り付け"));
     CompositionEdit::Clear(FComposition);
     ShowNoPart();
@@ -160,6 +161,7 @@ void TViewForm::AddClipboardCells()
     }
     if (cells.empty())
         return;
+    const TRefreshBatch batch(*this);
     StartPasteBudget();
     {
         const TPasteStep step(FComposition, QStringLiteral("セルの貼り付け"));
@@ -174,13 +176,12 @@ void TViewForm::TakeClipboardContent(TNamedCells content)
 {
     if (content.empty())
         return;
+    const TRefreshBatch batch(*this);
     StartPasteBudget();
     {
         const TPasteStep step(FComposition, QStringLiteral("コンテントの貼り付け"));
         const TImageInfoPtr background = std::move(content.front().Info);
-        TBitmap picture;
-        LookUpPastedFile(*background, picture);
-        KeepWithinPasteBudget(picture);
+        const TBitmap picture = PastedPicture(*background);
         background->SectionName = NewPartName(); // only the number is spent
         SetBackground(background->DirType, background->FileName, picture.Empty() ? nullptr : &picture);
         for (std::size_t i = 1; i < content.size(); ++i)
@@ -217,9 +218,7 @@ bool TViewForm::LookUpPastedFile(TImageInfo &cell, TBitmap &bitmap)
 void TViewForm::AddPastedCell(TImageInfo *cell)
 {
     TImageInfoPtr owned(cell);
-    TBitmap picture;
-    LookUpPastedFile(*owned, picture);
-    KeepWithinPasteBudget(picture);
+    const TBitmap picture = PastedPicture(*owned);
     owned->SectionName = NewPartName();
     AddParts(owned.release(), picture);
 }
@@ -234,18 +233,38 @@ void TViewForm::StartPasteBudget()
 {
     FPastePixelsLeft = PastePixelLimit;
     FPicturesLeftOut = 0;
+    FPastedFiles.clear();
 }
 
-void TViewForm::KeepWithinPasteBudget(TBitmap &picture)
+TBitmap TViewForm::PastedPicture(TImageInfo &cell)
 {
-    if (FPastePixelsLeft < 0 || picture.Empty())
-        return;
-    if (picture.PixelCount() > FPastePixelsLeft) {
-        picture = TBitmap();
-        ++FPicturesLeftOut;
-        return;
+    if (FPastePixelsLeft < 0) { // outside a paste: no budget, nothing kept
+        TBitmap picture;
+        LookUpPastedFile(cell, picture);
+        return picture;
     }
-    FPastePixelsLeft -= picture.PixelCount();
+    // The same name finds the same file for the whole paste: the folders do not change during it.
+    auto known = FPastedFiles.find(cell.FileName);
+    if (known == FPastedFiles.end()) {
+        TPastedFile file;
+        file.Found = LookUpPastedFile(cell, file.Picture);
+        file.DirType = cell.DirType;
+        file.Pixels = file.Picture.PixelCount();
+        // Only a picture the paste keeps stays: together they stay within the budget.
+        if (file.Pixels > FPastePixelsLeft)
+            file.Picture = TBitmap();
+        known = FPastedFiles.insert(cell.FileName, std::move(file));
+    } else if (known->Found) {
+        cell.DirType = known->DirType;
+    }
+    if (known->Pixels == 0)
+        return TBitmap();
+    if (known->Pixels > FPastePixelsLeft) {
+        ++FPicturesLeftOut;
+        return TBitmap();
+    }
+    FPastePixelsLeft -= known->Pixels;
+    return known->Picture;
 }
 
 void TViewForm::ReportPasteBudget()
@@ -256,4 +275,5 @@ void TViewForm::ReportPasteBudget()
             QString());
     FPastePixelsLeft = -1;
     FPicturesLeftOut = 0;
+    FPastedFiles.clear();
 }

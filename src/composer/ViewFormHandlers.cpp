@@ -18,21 +18,6 @@
 #include <QSpinBox>
 #include <QTabBar>
 
-namespace {
-
-// Sets a flag for the life of a scope and clears it whatever way the scope is left.
-class TUpdating {
-public:
-    explicit TUpdating(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-    ~TUpdating() { FFlag = FOld; }
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
-
-} // namespace
-
 void TViewForm::Connect()
 {
     ImageFrame1->NotifyPartsAndSelectEvent = [this](int index) { OnFramePick(index); };
@@ -40,17 +25,7 @@ void TViewForm::Connect()
     ImageFrame1->NotifyNameEvent = [this](const QString &name) { OnFrameOpen(name); };
     initFrame1->NotifyArrangeEvent = [this](TImageInfo *settings) { OnDecorationChanged(settings); };
 
-    connect(&FComposition, &TComposition::partInserted, this, [this] { RefreshList(); });
-    connect(&FComposition, &TComposition::partRemoved, this, [this] { RefreshList(); });
-    connect(&FComposition, &TComposition::partMoved, this, [this] { RefreshList(); });
-    connect(&FComposition, &TComposition::compositionReset, this, [this] { RefreshList(); });
-    connect(&FComposition, &TComposition::selectionChanged, this, [this] { RefreshSelection(); });
-    connect(&FComposition, &TComposition::partChanged, this, [this](TPartId id, TPartChange what) {
-        if (what != TPartChange::Layout)
-            RefreshList();
-        else if (id == FComposition.Current())
-            RefreshSelection();
-    });
+    FollowComposition();
     connect(&FComposition, &TComposition::backgroundChanged, this, [this] { RefreshBackground(); });
     connect(&FComposition, &TComposition::decorationChanged, this, [this] {
         initFrame1->setImageInfo(CopyInfo(FComposition.Decoration()).release());
@@ -115,34 +90,6 @@ void TViewForm::ShowNoPart()
     HeightEdit->setValue(0);
 }
 
-void TViewForm::RefreshList()
-{
-    {
-        const TUpdating updating(Updating);
-        const QStringList names = FComposition.Names();
-        PartsListBox->clear();
-        PartsListBox->addItems(names);
-    }
-    RefreshSelection();
-}
-
-void TViewForm::RefreshSelection()
-{
-    const TUpdating updating(Updating);
-    const int current = FComposition.CurrentIndex();
-    PartsListBox->setCurrentRow(current, QItemSelectionModel::NoUpdate);
-    for (int i = 0; i < FComposition.Count() && i < PartsListBox->count(); ++i)
-        PartsListBox->item(i)->setSelected(FComposition.IsSelected(FComposition.Part(i).Id));
-    if (current >= 0) {
-        const TCompositionPart &part = FComposition.Part(current);
-        ShowLayout(part.Layout());
-        PartsListBox->setToolTip(part.Name() + QStringLiteral("- ") + part.Info->FileName + QStringLiteral(" [") +
-                                 part.Info->FlagName + QStringLiteral("]"));
-    } else {
-        PartsListBox->setToolTip(QString());
-    }
-}
-
 void TViewForm::RefreshBackground()
 {
     const TUpdating updating(Updating);
@@ -175,24 +122,6 @@ void TViewForm::aEditChange()
         ApplyFields();
 }
 
-void TViewForm::PartsListBoxClick()
-{
-    if (Updating)
-        return;
-    const TUpdating updating(Updating);
-    // Read the whole list first: each change to the composition shows back in the list.
-    const int row = PartsListBox->currentRow();
-    QList<std::pair<TPartId, bool>> selection;
-    for (int i = 0; i < FComposition.Count() && i < PartsListBox->count(); ++i)
-        selection.append({FComposition.Part(i).Id, PartsListBox->item(i)->isSelected()});
-    if (row >= 0 && row < FComposition.Count())
-        FComposition.SetCurrent(FComposition.Part(row).Id);
-    for (const auto &[id, selected] : std::as_const(selection))
-        FComposition.SetSelected(id, selected);
-    if (const TCompositionPart *part = FComposition.Find(FComposition.Current()))
-        ShowLayout(part->Layout());
-}
-
 void TViewForm::OnFramePick(int index)
 {
     if (index < 0)
@@ -203,6 +132,7 @@ void TViewForm::OnFramePick(int index)
 
 void TViewForm::OnFrameOpen(const QString &name)
 {
+    const TRefreshBatch batch(*this);
     FComposition.ClearSelection();
     const int index = FComposition.IndexOfName(name);
     if (index < 0)
@@ -221,6 +151,7 @@ void TViewForm::seekBitBtnClick()
 
 void TViewForm::upBitBtnClick()
 {
+    const TRefreshBatch batch(*this);
     const int i = FComposition.CurrentIndex();
     if (CompositionEdit::MovePart(FComposition, i, -1))
         SelectOnly(i - 1);
@@ -228,6 +159,7 @@ void TViewForm::upBitBtnClick()
 
 void TViewForm::downBitBtnClick()
 {
+    const TRefreshBatch batch(*this);
     const int i = FComposition.CurrentIndex();
     if (CompositionEdit::MovePart(FComposition, i, +1))
         SelectOnly(i + 1);
@@ -235,6 +167,7 @@ void TViewForm::downBitBtnClick()
 
 void TViewForm::DelBitBtnClick()
 {
+    const TRefreshBatch batch(*this);
     const QList<TPartId> selected = FComposition.SelectedIds();
     CompositionEdit::DeleteParts(FComposition, selected);
     if (!selected.isEmpty())
@@ -246,6 +179,7 @@ void TViewForm::SelectOnly(int index)
 {
     if (FComposition.Count() == 0)
         return;
+    const TRefreshBatch batch(*this);
     FComposition.ClearSelection();
     if (index >= 0 && index < FComposition.Count()) {
         FComposition.SetSelected(FComposition.Part(index).Id, true);
@@ -257,6 +191,7 @@ void TViewForm::SelectOnly(int index)
 
 void TViewForm::selectAllBitBtnClick()
 {
+    const TRefreshBatch batch(*this);
     for (int i = 0; i < FComposition.Count(); ++i)
         FComposition.SetSelected(FComposition.Part(i).Id, true);
 }
@@ -406,6 +341,7 @@ bool TViewForm::NameExists(const QString &name) const
 
 void TViewForm::AddParts(TImageInfo *info, const TBitmap &picture)
 {
+    const TRefreshBatch batch(*this);
     // The sender keeps its object; the composition takes a copy of its own.
     TImageInfoPtr copy = CopyInfo(*info);
     info->Release();

@@ -1,12 +1,61 @@
 #include "ComposerFixture.h"
 
+#include "composer/ViewForm.h"
 #include "composer/model/Compositor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
+
+// What the view window shows must be the composition: the rows are the part names in order, the
+// selected rows and the current row are the composition's, and the fields show the current part's
+// layout (as far as each field's range goes) or, without one, the position and size cleared.
+::testing::AssertionResult ShowsComposition(const TViewForm &view, const TComposition &c)
+{
+    const QListWidget &list = *view.PartsListBox;
+    QStringList rows;
+    QList<int> selectedRows, wantedRows;
+    for (int i = 0; i < list.count(); ++i) {
+        rows.append(list.item(i)->text());
+        if (list.item(i)->isSelected())
+            selectedRows.append(i);
+    }
+    for (TPartId id : c.SelectedIds())
+        wantedRows.append(c.IndexOf(id));
+    if (rows != c.Names())
+        return ::testing::AssertionFailure()
+               << "rows " << rows.join(u',').toStdString() << " for " << c.Names().join(u',').toStdString();
+    if (selectedRows != wantedRows || list.currentRow() != c.CurrentIndex())
+        return ::testing::AssertionFailure() << "selection or current row " << list.currentRow();
+    const auto shown = [](const QSpinBox *field, int value) {
+        return field->value() == std::clamp(value, field->minimum(), field->maximum());
+    };
+    const TCompositionPart *current = c.Find(c.Current());
+    const TCellLayout l = current ? current->Layout() : TCellLayout{0, 0, 0, 0, view.aEdit->value(), 0, false};
+    if (!shown(view.PosXEdit, l.X) || !shown(view.PosYEdit, l.Y) || !shown(view.WidthEdit, l.Width) ||
+        !shown(view.HeightEdit, l.Height) || !shown(view.aEdit, l.Alpha) ||
+        view.PaintComboBox->currentIndex() != l.PaintMode || view.transCheckBox->isChecked() != l.Transparent)
+        return ::testing::AssertionFailure()
+               << "fields of part " << c.CurrentIndex() << ": x " << view.PosXEdit->value() << " for " << l.X;
+    return ::testing::AssertionSuccess();
+}
+
+QAction *ViewAction(TViewForm &view, const QString &text)
+{
+    for (QAction *action : view.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
 
 TCellLayout LayoutOf(const TComposition &c, TPartId id)
 {
@@ -82,12 +131,18 @@ TEST(Composition, GeneratedNamesSkipUsedOnesAndNeverRepeat)
     EXPECT_EQ(c.NewPartName({QStringLiteral("パーツ名(3)")}), QStringLiteral("パーツ名(4)"));
 }
 
-// A seeded sequence of every kind of edit, then everything undone and redone: each state equals the
-// one recorded on the way, and the incrementally composed picture equals a fresh compose at each step.
-TEST(Composition, RandomEditsUndoAndRedoToTheSameStatesAndPictures)
+// A seeded sequence of every kind of edit and of selection changes, then everything undone and
+// redone, half through the view window's keys: each state equals the one recorded on the way, the
+// incrementally composed picture equals a fresh compose and the view window shows the composition.
+TEST(Composition, RandomEditsUndoAndRedoToTheSameStatesPicturesAndView)
 {
-    TComposition c;
+    TPathCtrl paths;
+    TViewForm view(paths);
+    TComposition &c = view.Composition();
     TCompositor compositor(c);
+    QAction *undo = ViewAction(view, QStringLiteral("元に戻す"));
+    QAction *redo = ViewAction(view, QStringLiteral("やり直し"));
+    ASSERT_TRUE(undo && redo);
     std::mt19937 random(20261215);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const auto anyPart = [&]() { return c.Part(pick(c.Count())).Id; };
@@ -95,6 +150,7 @@ TEST(Composition, RandomEditsUndoAndRedoToTheSameStatesAndPictures)
     const auto checkPicture = [&](int step) {
         TCompositor::Compose(c, fresh);
         ASSERT_TRUE(SamePixels(compositor.Picture(), fresh)) << "step " << step;
+        ASSERT_TRUE(ShowsComposition(view, c)) << "step " << step;
     };
 
     for (int i = 0; i < 6; ++i)
@@ -104,8 +160,8 @@ TEST(Composition, RandomEditsUndoAndRedoToTheSameStatesAndPictures)
     c.UndoStack()->clear();
     QList<QByteArray> states{Dump(c)};
     int serial = 0;
-    for (int edit = 0; edit < 300; ++edit) {
-        const int kind = c.Count() == 0 ? 0 : pick(9);
+    for (int edit = 0; edit < 330; ++edit) {
+        const int kind = c.Count() == 0 ? 0 : pick(10);
         switch (kind) {
         case 0: { // add, or replace when the name is taken
             TBitmap picture(1 + pick(80), 1 + pick(80));
@@ -173,6 +229,28 @@ TEST(Composition, RandomEditsUndoAndRedoToTheSameStatesAndPictures)
                 CompositionEdit::SetBackgroundPicture(c, -1, QString(), nullptr);
             }
             break;
+        case 9: // selection, and the window's edits of what is selected
+            switch (pick(6)) {
+            case 0:
+                c.SetCurrent(anyPart());
+                c.SetSelected(anyPart(), pick(2) == 0);
+                break;
+            case 1:
+                view.PartsListBox->setCurrentRow(pick(c.Count()));
+                break;
+            case 2:
+                view.selectAllBitBtnClick();
+                break;
+            case 3:
+                view.DelBitBtnClick();
+                break;
+            case 4:
+                pick(2) == 0 ? view.upBitBtnClick() : view.downBitBtnClick();
+                break;
+            default:
+                view.SelectOnly(pick(c.Count() + 1) - 1);
+            }
+            break;
         default: {
             TImageInfoPtr effects(TImageInfo::Create());
             effects->Filter = static_cast<std::uint8_t>(pick(11));
@@ -191,12 +269,18 @@ TEST(Composition, RandomEditsUndoAndRedoToTheSameStatesAndPictures)
     }
     ASSERT_GT(c.UndoStack()->count(), 200);
     for (int step = c.UndoStack()->index(); step > 0; --step) {
-        c.UndoStack()->undo();
+        if (step % 2 == 0)
+            undo->trigger();
+        else
+            c.UndoStack()->undo();
         ASSERT_TRUE(Dump(c) == states[step - 1]) << "undo to " << step - 1;
         checkPicture(-step);
     }
     for (int step = 1; step < states.size(); ++step) {
-        c.UndoStack()->redo();
+        if (step % 2 == 0)
+            redo->trigger();
+        else
+            c.UndoStack()->redo();
         ASSERT_TRUE(Dump(c) == states[step]) << "redo to " << step;
         checkPicture(step);
     }

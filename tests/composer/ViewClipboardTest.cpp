@@ -402,6 +402,17 @@ TEST_F(ViewClipboardTest, PicturesPastTheBudgetOfOnePasteAreLeftOutAndSaidSo)
     Target.PastePixelLimit = sun;
     Target.PasteFromClipboard();
     EXPECT_EQ(T().Part(3).Picture.PixelCount(), sun);
+    EXPECT_TRUE(T().Part(4).Picture.Empty());
+    // A picture past the budget at once is left out for every cell that names it.
+    Target.PastePixelLimit = sun - 1;
+    Target.PasteFromClipboard();
+    ASSERT_EQ(T().Count(), 9);
+    for (int i = 6; i < 9; ++i) {
+        EXPECT_TRUE(T().Part(i).Picture.Empty()) << i;
+        EXPECT_EQ(T().Part(i).Info->DirType, 2) << i;
+    }
+    ASSERT_EQ(Sink.Messages.size(), 3);
+    EXPECT_TRUE(Sink.Messages[2].contains(QStringLiteral("3 個"))) << Sink.Messages[2].toStdString();
 }
 
 TEST_F(ViewClipboardTest, PastedFilesAreLookedUpInTheScenarioAndThenInTheTables)

@@ -97,6 +97,28 @@ TEST_F(ViewFormTest, DeletingThreeOfFiveKeepsTheOthersInOrderAndUndoBringsThemBa
     EXPECT_EQ(C().Count(), 2);
 }
 
+TEST_F(ViewFormTest, AfterUndoAndRedoTheFieldsShowTheCurrentPartOrNone)
+{
+    View.AddParts(PartInfo(QStringLiteral("q"), {70, 80, 25, 35, 127, 2, true}).release(), SolidPicture(35, 25, 0));
+    SelectRows({5}, 5);
+    ASSERT_EQ(View.PosXEdit->value(), 70);
+    Type(View.WidthEdit, QStringLiteral("44"));
+    QTest::keyClick(&View, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(View.WidthEdit->value(), 35);
+    QTest::keyClick(&View, Qt::Key_Z, Qt::ControlModifier); // takes the current part away
+    EXPECT_EQ(C().Current(), 0u);
+    EXPECT_EQ(View.PartsListBox->count(), 5);
+    EXPECT_EQ(View.PartsListBox->currentRow(), -1);
+    const auto fields = [&] {
+        return std::tuple(View.PosXEdit->value(), View.PosYEdit->value(), View.PaintComboBox->currentIndex(),
+                          View.transCheckBox->isChecked(), View.PartsListBox->toolTip());
+    };
+    EXPECT_EQ(fields(), std::tuple(0, 0, 0, false, QString()));
+    QTest::keyClick(&View, Qt::Key_Y, Qt::ControlModifier); // back, but not current again
+    EXPECT_EQ(View.PartsListBox->item(5)->text(), QStringLiteral("q"));
+    EXPECT_EQ(fields(), std::tuple(0, 0, 0, false, QString()));
+}
+
 TEST_F(ViewFormTest, FieldsApplyOnlyValuesInRangeAndAlphaOnlyInTheBlendMode)
 {
     SelectRows({1}, 1);

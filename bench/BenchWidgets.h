@@ -1,0 +1,17 @@
+#pragma once
+// The main of a benchmark program that measures windows: an application on the offscreen platform
+// around the registered benchmarks.
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+inline int RunWidgetBenchmarks(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
