@@ -4,12 +4,12 @@
 // processor time a 5-second wait costs through the Qt event pump (target: close to zero).
 
 #include "BenchPictures.h"
+#include "BenchWidgets.h"
 #include "composer/QtEventPump.h"
 #include "composer/SceneWindow.h"
 #include "engine/ImageDirector.h"
 #include "pixels/Scene.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -115,10 +115,5 @@ BENCHMARK(BM_FiveSecondWait)->Iterations(1)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
