@@ -99,7 +99,7 @@ TEST_F(ViewFormTest, DeletingThreeOfFiveKeepsTheOthersInOrderAndUndoBringsThemBa
 
 TEST_F(ViewFormTest, AfterUndoAndRedoTheFieldsShowTheCurrentPartOrNone)
 {
-    View.AddParts(PartInfo(QStringLiteral("q"), {70, 80, 25, 35, 127, 2, true}).release(), SolidPicture(35, 25, 0));
+    View.AddParts(PartInfo(QStringLiteral("q"), {70, 80, 25, 35, 40, 2, true}).release(), SolidPicture(35, 25, 0));
     SelectRows({5}, 5);
     ASSERT_EQ(View.PosXEdit->value(), 70);
     Type(View.WidthEdit, QStringLiteral("44"));
@@ -109,14 +109,17 @@ TEST_F(ViewFormTest, AfterUndoAndRedoTheFieldsShowTheCurrentPartOrNone)
     EXPECT_EQ(C().Current(), 0u);
     EXPECT_EQ(View.PartsListBox->count(), 5);
     EXPECT_EQ(View.PartsListBox->currentRow(), -1);
+    // As after a click beside every part: position and size cleared (the size fields stop at their
+    // floor of 1), the alpha shown last kept.
     const auto fields = [&] {
-        return std::tuple(View.PosXEdit->value(), View.PosYEdit->value(), View.PaintComboBox->currentIndex(),
+        return std::tuple(View.PosXEdit->value(), View.PosYEdit->value(), View.WidthEdit->value(),
+                          View.HeightEdit->value(), View.aEdit->value(), View.PaintComboBox->currentIndex(),
                           View.transCheckBox->isChecked(), View.PartsListBox->toolTip());
     };
-    EXPECT_EQ(fields(), std::tuple(0, 0, 0, false, QString()));
+    EXPECT_EQ(fields(), std::tuple(0, 0, 1, 1, 40, 0, false, QString()));
     QTest::keyClick(&View, Qt::Key_Y, Qt::ControlModifier); // back, but not current again
     EXPECT_EQ(View.PartsListBox->item(5)->text(), QStringLiteral("q"));
-    EXPECT_EQ(fields(), std::tuple(0, 0, 0, false, QString()));
+    EXPECT_EQ(fields(), std::tuple(0, 0, 1, 1, 40, 0, false, QString()));
 }
 
 TEST_F(ViewFormTest, FieldsApplyOnlyValuesInRangeAndAlphaOnlyInTheBlendMode)
