@@ -143,12 +143,13 @@ void TImageFrame::RebuildView()
     } else {
         CopyRect(FView, 0, 0, w, h, FCompositor.Picture(), 0, 0);
         if (FMode != DisplayOnly) {
+            // The current part's outline first: the others invert whatever they cross, its red too.
+            if (const TCompositionPart *current = FComposition.Find(FComposition.Current()))
+                DrawOutline(current->Bounds(), false);
             for (const TPartId id : FComposition.SelectedIds()) {
                 if (id != FComposition.Current())
                     DrawOutline(FComposition.Find(id)->Bounds(), true);
             }
-            if (const TCompositionPart *current = FComposition.Find(FComposition.Current()))
-                DrawOutline(current->Bounds(), false);
         }
     }
     if (FCards) {

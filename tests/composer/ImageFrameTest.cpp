@@ -227,8 +227,15 @@ TEST_F(ImageFrameTest, ZoomKeepsEveryRuleInScenePixels)
 
 TEST_F(ImageFrameTest, TheShownPictureIsTheComposedOneWithOutlines)
 {
-    AddSolid(Composition, QStringLiteral("A"), 10, 10, 50, 40, 0x0000FF);
+    const TPartId a = AddSolid(Composition, QStringLiteral("A"), 10, 10, 50, 40, 0x0000FF);
     AddSolid(Composition, QStringLiteral("B"), 30, 20, 50, 40, 0x00FF00, 3, 100);
+    Press(40, 30, Qt::ShiftModifier);
+    Release(40, 30);
+    Composition.SetSelected(a, true);
+    // A's inverting outline is drawn over B's red one where they cross.
+    EXPECT_EQ(Frame.ShownPicture().Pixel(59, 20), 0xFFFF00u);
+    EXPECT_EQ(Frame.ShownPicture().Pixel(60, 20), 0x0000FFu);
+    Composition.SetSelected(a, false);
     Drag(40, 30, 240, 130);
     TBitmap fresh;
     TCompositor::Compose(Composition, fresh);
