@@ -72,6 +72,9 @@ TEST_F(MainWindowTest, MdiOnlyForTheExactFirstArgumentAndTheEngineFoldersAreMade
                 EXPECT_EQ(sub->pos(), at);
                 EXPECT_EQ(sub->windowTitle(), form->windowTitle());
             }
+            // Shown inside at its own size, not cut to what its layout needs at least.
+            window.SubWindowOf(window.PartsForm())->show();
+            EXPECT_EQ(window.PartsForm()->size(), QSize(647, 331));
             // The template window runs inside until it is closed.
             QMdiSubWindow *templateFrame = window.SubWindowOf(window.TemplateForm());
             bool shownWhileRunning = false;
