@@ -319,8 +319,9 @@ void TLayerwright::ArrangeInside()
     const auto inside = [this, area](QWidget *window, QPoint at) {
         QMdiSubWindow *sub = FMdiArea->addSubWindow(window);
         sub->setWindowIcon(window->windowIcon());
-        // As large as the window wants, within the client area.
-        sub->resize(sub->sizeHint().boundedTo(area - QSize(at.x(), at.y())));
+        // The window's own size (the frame around it added), within the client area.
+        const QSize frame = sub->sizeHint() - window->sizeHint();
+        sub->resize((window->size() + frame).expandedTo(sub->sizeHint()).boundedTo(area - QSize(at.x(), at.y())));
         sub->move(at);
         sub->hide();
         // Closing the frame only hides it, as closing the separate window does.

@@ -86,8 +86,8 @@ void TPartsForm::reEditButtonClick()
     Beep();
     switch (AskClearFirst()) {
     case QMessageBox::Yes:
-        if (FPaths)
-            FPaths->SettingsFile = path;
+        // Save is pointed at the file once it has loaded: before, the unsaved-changes question and
+        // its save would take it for the composition being replaced and overwrite it.
         ReEditRequest(path, true);
         break;
     case QMessageBox::No:

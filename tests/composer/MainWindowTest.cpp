@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "composer/AboutBox.h"
+#include "composer/DirListFrame.h"
 #include "composer/PartsForm.h"
 #include "composer/StartOptions.h"
 #include "composer/TemplateForm.h"
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +72,9 @@ TEST_F(MainWindowTest, MdiOnlyForTheExactFirstArgumentAndTheEngineFoldersAreMade
                 EXPECT_EQ(sub->pos(), at);
                 EXPECT_EQ(sub->windowTitle(), form->windowTitle());
             }
+            // Shown inside at its own size, not cut to what its layout needs at least.
+            window.SubWindowOf(window.PartsForm())->show();
+            EXPECT_EQ(window.PartsForm()->size(), QSize(647, 331));
             // The template window runs inside until it is closed.
             QMdiSubWindow *templateFrame = window.SubWindowOf(window.TemplateForm());
             bool shownWhileRunning = false;
@@ -221,10 +226,13 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedForBeforeTheyAreLost)
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray bytes = original.readAll();
     original.close();
-    const auto readScene = [&scene] {
-        QFile f(scene);
+    const auto read = [](const QString &path) {
+        QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
+    const auto readScene = [&] { return read(scene); };
+    const QString clips = Scenario() + u"/clips.lyr1"_s;
+    const QByteArray clipsBytes = read(clips);
     enum TTrigger { Close, OpenScenarioAgain, ReEditClearing };
     for (const TTrigger trigger : {Close, OpenScenarioAgain, ReEditClearing}) {
         for (const TSaveAnswer answer : {TSaveAnswer::Save, TSaveAnswer::Discard, TSaveAnswer::Cancel}) {
@@ -248,14 +256,22 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedForBeforeTheyAreLost)
                 window->FileOpen1Execute();
                 wentOn = window->ViewForm()->Composition().Count() == 0;
                 break;
-            case ReEditClearing:
-                window->ReEditRequest(Scenario() + u"/clips.lyr1"_s, true);
+            case ReEditClearing: {
+                // Through the parts window, as the author asks for it.
+                TPartsForm *parts = window->PartsForm();
+                QListWidget *list = parts->DirListFrame1->cellListView;
+                list->setCurrentItem(list->findItems(u"clips.lyr1"_s, Qt::MatchExactly).value(0));
+                parts->AskClearFirst = [] { return QMessageBox::Yes; };
+                QTest::mouseClick(parts->reEditButton, Qt::LeftButton);
                 wentOn = window->ViewForm()->Composition().Count() != count;
                 break;
+            }
             }
             EXPECT_EQ(FAskedSave, QStringList{u"scene.lyr1"_s});
             EXPECT_EQ(wentOn, answer != TSaveAnswer::Cancel);
             EXPECT_EQ(readScene() != bytes, answer == TSaveAnswer::Save);
+            // The file asked to be loaded is not where the old composition goes.
+            EXPECT_EQ(read(clips), clipsBytes);
             // Discarded on close: the window is gone with the changes still in it.
             EXPECT_EQ(window->isWindowModified(),
                       answer == TSaveAnswer::Cancel || (trigger == Close && answer == TSaveAnswer::Discard));

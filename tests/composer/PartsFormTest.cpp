@@ -228,7 +228,8 @@ TEST_F(PartsFormTest, TheReEditQuestionDecidesHowTheSettingsFileIsLoaded)
             EXPECT_EQ(Requests, (std::vector<std::pair<QString, bool>>{{path, *clearFirst}}));
         else
             EXPECT_TRUE(Requests.empty());
-        EXPECT_EQ(Paths.SettingsFile, clearFirst == true ? path : QString());
+        // Left to the load: the composition being replaced may still have to be saved to it.
+        EXPECT_EQ(Paths.SettingsFile, QString());
     }
 
     // Not a settings file, or nobody to ask: a beep and no question.
