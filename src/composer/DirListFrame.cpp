@@ -48,7 +48,9 @@ TDirListFrame::TDirListFrame(QWidget *parent)
     cellListView = new QListWidget(this);
     cellListView->setObjectName(QStringLiteral("cellListView"));
     cellListView->setFont(FormFont(16));
-    cellListView->setFixedSize(205, 156);
+    // 205 x 156 at the least; it takes the height its window gives it.
+    cellListView->setFixedWidth(205);
+    cellListView->setMinimumHeight(156);
     cellListView->setViewMode(QListView::ListMode);
     cellListView->setIconSize(QSize(16, 16));
     cellListView->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -145,9 +145,8 @@ void TPartsForm::BuildControls()
     auto *right = new QVBoxLayout;
     right->addLayout(nameRow);
     right->addLayout(flagRow);
-    right->addWidget(DirListFrame1);
+    right->addWidget(DirListFrame1, 1); // the list takes the window's height
     right->addLayout(openRow);
-    right->addStretch(1);
     // The folder list is 205 wide; the fields above and the buttons below line up with it.
     auto *rightBox = new QWidget(this);
     rightBox->setFixedWidth(205);
