@@ -1,5 +1,6 @@
 #include "composer/PartsForm.h"
 
+#include "composer/ClearQuestion.h"
 #include "composer/DirListFrame.h"
 #include "composer/FormFont.h"
 #include "composer/InitFrame.h"
@@ -53,12 +54,7 @@ TPartsForm::TPartsForm(QWidget *parent) : QWidget(parent), FSource(0, 0), FPrevi
     setWindowTitle(QStringLiteral("パーツウィンドウ"));
     BuildControls();
     Connect();
-    AskClearFirst = [this] {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                        QStringLiteral("編集中のデータをクリアしますか？"),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
-    };
+    AskClearFirst = [this] { return AskClearEditing(this); };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     Beep = [] { QApplication::beep(); };
     BlankViewArea();

@@ -2,6 +2,8 @@
 // copy modes, pastes of cells and of a content as single undo steps, and the names pasted parts get.
 
 #include "composer/ViewForm.h"
+
+#include "composer/ClearQuestion.h"
 #include "composer/model/ClearCommands.h"
 #include "engine/EDDirector.h"
 #include "system/FileSystem.h"
@@ -137,11 +139,7 @@ void TViewForm::PasteFromClipboard()
 
 TViewForm::TClearAnswer TViewForm::AskClearBox()
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                    QStringLiteral("編集中のデータをクリアしますか？"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    switch (AskClearEditing(this)) {
     case QMessageBox::Yes:
         return TClearAnswer::Yes;
     case QMessageBox::No:
