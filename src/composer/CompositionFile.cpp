@@ -1,5 +1,6 @@
 #include "composer/CompositionFile.h"
 
+#include "composer/model/ClearCommands.h"
 #include "composer/model/CompositionCommands.h"
 #include "effects/ABitmap.h"
 #include "engine/ResolvePath.h"
@@ -98,6 +99,8 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
                                                   : (background.HasPicture ? background.Picture.Height() : SceneHeight);
     loaded.Decoration = CopyInfo(*init);
 
+    // Names generated for clashing cells spend numbers: the merge's undo gives them back.
+    const TSideState before = SideStateOf(FComposition);
     QStringList names = merge ? FComposition.Names() : QStringList();
     const QStringList sections = document->Sections();
     for (const QString &section : sections) {
@@ -133,10 +136,17 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
     }
 
     if (merge) {
+        // The cells and the background join the composition being edited; the other [init] keys
+        // stay those of its own file, or, for a composition no file was read for, come with the
+        // background from this one.
+        TSideState after = SideStateOf(FComposition);
+        if (!after.InitSource.Document)
+            after.InitSource = {document, kInit};
         auto *step = new QUndoCommand(QStringLiteral("設定ファイルの読み込み"));
         new TBackgroundCommand(FComposition, std::move(loaded.Background), QString(), step);
         new TDecorationCommand(FComposition, *loaded.Decoration, QString(), step);
         new TInsertPartsCommand(FComposition, std::move(loaded.Parts), QString(), step);
+        new TSideStateCommand(FComposition, before, std::move(after), step);
         FComposition.UndoStack()->push(step);
     } else {
         FComposition.Reset();
@@ -145,8 +155,8 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
         for (auto &[index, part] : loaded.Parts)
             FComposition.InsertPart(index, std::move(part));
         FComposition.UndoStack()->clear();
+        FComposition.SetInitSource({document, kInit});
     }
-    FComposition.SetInitSource({document, kInit});
     FPaths.SettingsFile = path;
     return true;
 }

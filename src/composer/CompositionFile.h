@@ -18,8 +18,8 @@ public:
 
     // Without `merge` the composition is replaced and its history starts afresh (clean); with it the
     // background is replaced and the cells are appended as one undo step, a cell whose name is
-    // already in the list getting a generated one. False, changing nothing, for a file that is
-    // missing or cannot be read.
+    // already in the list getting a generated one, while the other [init] keys stay those of the
+    // composition's own file. False, changing nothing, for a file that is missing or cannot be read.
     bool LoadSettingsFile(const QString &path, bool merge = false, QString *error = nullptr);
     // Writes the composition; on success the undo stack is marked clean and Save goes to `path`.
     bool SaveSettingsFile(const QString &path, QString *error = nullptr);

@@ -2,7 +2,7 @@
 
 #include "composer/FormFont.h"
 #include "composer/WindowInterfaces.h"
-#include "textfile/LatinText.h"
+#include "composer/model/PartName.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -56,7 +56,7 @@ void TMessageEntryDlg::SetPartName(const QString &name)
 
 QString TMessageEntryDlg::GetPartName() const
 {
-    return Edit1->text();
+    return TrimmedPartName(Edit1->text());
 }
 
 void TMessageEntryDlg::SetTextParent(ITextParent *parent)
@@ -66,16 +66,11 @@ void TMessageEntryDlg::SetTextParent(ITextParent *parent)
 
 void TMessageEntryDlg::OKBtnClick()
 {
-    const QString name = Edit1->text();
-    // Blanks and letter case as the settings reader sees section names.
-    const QStringView candidate = TrimBlanks(name);
-    if (SameTextLatin(candidate, u"init")) {
-        Label1->setText(QStringLiteral("利用できない名前です"));
-        return;
-    }
-    // A part is written as a section of that name: an empty one would be lost on reading back.
-    if (candidate.isEmpty()) {
-        Label1->setText(QStringLiteral("名前を入力してください"));
+    // The name as its section will hold it: an empty one would be lost on reading back, and one
+    // the file cannot hold would make every save fail.
+    const QString name = GetPartName();
+    if (const QString problem = PartNameProblem(name); !problem.isEmpty()) {
+        Label1->setText(problem);
         return;
     }
     if (!FParent)

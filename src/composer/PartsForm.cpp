@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kViewSide = 240;
@@ -220,6 +222,15 @@ bool TPartsForm::LoadInto(const QString &path, TBitmap &bitmap)
     return FDirector.LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0);
 }
 
+void TPartsForm::MakeBlankSource(int width, int height, TColorRef color)
+{
+    // The size may come from another program or a hand-made file: a stand-in larger than any
+    // scene is not worth gigabytes.
+    constexpr int maxBlankSide = 4096;
+    FSource.SetSize(std::clamp(width, 0, maxBlankSide), std::clamp(height, 0, maxBlankSide));
+    FillColor(FSource, color);
+}
+
 void TPartsForm::OnFileSelected(const QString &path)
 {
     if (Refreshing || !TFileSystem::FileExists(path)) {
@@ -270,6 +281,8 @@ void TPartsForm::ShowInPartsWindow(TImageInfo *info)
     const QString path = ResolvePath(request);
     if (TFileSystem::FileExists(path))
         LoadInto(path, FSource);
+    else if (info->Layout.Width > 0 && info->Layout.Height > 0)
+        MakeBlankSource(info->Layout.Width, info->Layout.Height, info->Color);
     else
         FillColor(FSource, info->Color);
 
@@ -287,6 +300,8 @@ void TPartsForm::ShowInPartsWindow(TImageInfo *info)
     FReEditLayout = info->Layout;
     FReEditClip = info->Clip;
     FReEditClipValid = info->ClipValid;
+    FReEditColor = info->Color;
+    FReEditFlag = info->FlagName;
 
     // The effects run on a copy: a turn swaps the size of the settings it is given, and the part
     // must go back with the size it has.
@@ -301,6 +316,12 @@ void TPartsForm::ShowInPartsWindow(TImageInfo *info)
             flag = i;
             break;
         }
+    }
+    // A flag the scenario does not list (yet) is still the part's: it joins the list, so that
+    // placing the part keeps it.
+    if (flag == 0 && !info->FlagName.isEmpty()) {
+        flagCB->addItem(info->FlagName);
+        flag = flagCB->count() - 1;
     }
     flagCB->setCurrentIndex(flag);
     flagCB->setEditText(flagCB->itemText(flag));

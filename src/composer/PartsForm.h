@@ -114,6 +114,8 @@ private:
     void ShowInViewArea(const TBitmap &picture);
     // Loads a file (logical path) with its folder as the base folder.
     bool LoadInto(const QString &path, TBitmap &bitmap);
+    // The source picture as a cell without its file shows: `width` x `height` (bounded) in `color`.
+    void MakeBlankSource(int width, int height, TColorRef color);
     // The cell taken from the clipboard, or null when there is none; `offered` tells whether the
     // clipboard held a cell or content format at all.
     TImageInfoPtr PastedCell(bool &offered) const;
@@ -130,4 +132,7 @@ private:
     // The re-edited part's clip: kept through decoration changes and placed with the part.
     TClipRect FReEditClip;
     bool FReEditClipValid = false;
+    // The re-edited part's colour and flag, placed with it unless the author picks another flag.
+    TColorRef FReEditColor = 0;
+    QString FReEditFlag;
 };

@@ -3,11 +3,13 @@
 #include "composer/DirListFrame.h"
 #include "composer/InitFrame.h"
 #include "composer/PartsForm.h"
+#include "composer/model/PartName.h"
 #include "effects/ABitmap.h"
 #include "engine/CWCellDirector.h"
 #include "engine/PathCtrl.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
+#include "system/MessageSink.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,10 +21,14 @@
 TImageInfo *TPartsForm::BuildCellSettings() const
 {
     TImageInfo *info = partsInitFrame->getImageInfo();
-    info->SectionName = PartsEdit->text();
+    info->SectionName = TrimmedPartName(PartsEdit->text());
     const int flag = flagCB->currentIndex();
     info->FlagName = flag >= 0 ? flagCB->itemText(flag) : QString();
     if (ReEditing) {
+        // The entry found for the part's flag (letter case ignored) stands for the part's spelling.
+        if (info->FlagName.compare(FReEditFlag, Qt::CaseInsensitive) == 0)
+            info->FlagName = FReEditFlag;
+        info->Color = FReEditColor;
         info->FileName = FReEditFileName;
         info->Layout = FReEditLayout;
         info->DirType = FReEditDirType;
@@ -40,16 +46,24 @@ TImageInfo *TPartsForm::BuildCellSettings() const
 
 void TPartsForm::entryBitBtnClick()
 {
-    // A part needs a name, and a new one a file with a picture; "init" names the background.
-    const QString name = PartsEdit->text();
+    // A part needs a name, and a new one a file with a picture; "init" names the background. The
+    // name is taken as its section will hold it, without blanks at either end.
+    const QString name = TrimmedPartName(PartsEdit->text());
+    if (name != PartsEdit->text())
+        PartsEdit->setText(name);
     const bool canPlace =
         !name.isEmpty() && (ReEditing || (DirListFrame1->IsFileSelected() && FPreview.PixelCount() != 0));
     if (!canPlace || name == QStringLiteral("init") || !FView) {
         Beep();
         return;
     }
+    if (const QString problem = PartNameProblem(name); !problem.isEmpty()) {
+        MessageSink()->ShowMessage(QStringLiteral("このパーツ名では配置できません。\n%1").arg(problem), QString());
+        return;
+    }
     const TImageInfoPtr info(BuildCellSettings());
-    info->Color = FPreview.BrushColor();
+    if (!ReEditing)
+        info->Color = FPreview.BrushColor();
     FView->AddParts(info->AddRef(), FPreview);
 }
 
@@ -172,16 +186,15 @@ void TPartsForm::PasteFromClipboard()
         LoadInto(inTable, FSource);
     } else {
         // Found nowhere: a blank of the cell's size; the record names no dirtype, so it stays.
-        // The size comes from another program: a stand-in larger than any scene is not worth gigabytes.
-        constexpr int maxBlankSide = 4096;
-        FSource.SetSize(std::clamp(cell->Layout.Width, 0, maxBlankSide),
-                        std::clamp(cell->Layout.Height, 0, maxBlankSide));
-        FillColor(FSource, FSource.BrushColor());
+        MakeBlankSource(cell->Layout.Width, cell->Layout.Height, FSource.BrushColor());
     }
     ReEditing = true;
     FReEditLayout = cell->Layout;
     FReEditClip = cell->Clip;
     FReEditClipValid = cell->ClipValid;
+    // The clipboard carries no colour, and the flag list stays as the author left it.
+    FReEditColor = FSource.BrushColor();
+    FReEditFlag.clear();
     partsInitFrame->reset();
     OnDecorationChanged(partsInitFrame->getImageInfo());
 }

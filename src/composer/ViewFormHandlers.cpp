@@ -5,6 +5,7 @@
 #include "composer/InitFrame.h"
 #include "composer/ViewForm.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/model/PartName.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,16 +203,17 @@ void TViewForm::RenameCurrent()
     if (!part || !AskPartName)
         return;
     const TPartId id = part->Id;
-    const std::optional<QString> name = AskPartName(part->Name());
-    if (!name)
+    const std::optional<QString> asked = AskPartName(part->Name());
+    if (!asked)
         return;
-    // An empty section name or one another part has would damage the saved file.
-    const int holder = FComposition.IndexOfName(*name);
-    if (name->trimmed().isEmpty() || (holder >= 0 && FComposition.Part(holder).Id != id)) {
+    // A name the file cannot hold, or one another part has, would damage the saved file.
+    const QString name = TrimmedPartName(*asked);
+    const int holder = FComposition.IndexOfName(name);
+    if (!PartNameProblem(name).isEmpty() || (holder >= 0 && FComposition.Part(holder).Id != id)) {
         QApplication::beep();
         return;
     }
-    CompositionEdit::RenamePart(FComposition, id, *name);
+    CompositionEdit::RenamePart(FComposition, id, name);
 }
 
 void TViewForm::backWidthEditChange()

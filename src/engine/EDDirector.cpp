@@ -422,7 +422,10 @@ private:
         const TIniLine line = TIniLine::Parse(text);
         if (!line.IsHeader() || line.Name(text) != name) {
             if (FError)
-                *FError = QStringLiteral("\"%1\" cannot be written as a section name.").arg(name);
+                *FError =
+                    QStringLiteral(
+                        "パーツ名「%1」はセクション名として書けません。前後の空白や改行を除いた名前に変えてください。")
+                        .arg(name);
             return false;
         }
         const std::optional<QByteArray> bytes = TCp932::Encode(text, FError);

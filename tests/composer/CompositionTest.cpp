@@ -2,6 +2,7 @@
 
 #include "composer/ViewForm.h"
 #include "composer/model/Compositor.h"
+#include "textfile/IniDocument.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -77,6 +78,29 @@ TEST(Composition, AddingAnExistingNameReplacesThePartKeepingItsLayoutAndTakingTh
     c.UndoStack()->undo();
     EXPECT_EQ(c.Part(0).Name(), QStringLiteral("Tree"));
     EXPECT_EQ(c.Part(0).Picture.Pixel(0, 0), 0x0000FF);
+}
+
+// The replacement takes the replaced part's section, so keys the editor does not hold stay with
+// the part; a generated name it spends is given back by its undo.
+TEST(Composition, AReplacementKeepsTheSourceAndItsUndoTheNameState)
+{
+    TComposition c;
+    const auto document = std::make_shared<const TIniDocument>();
+    const TPartId id =
+        CompositionEdit::AddPart(c, PartInfo(QStringLiteral("パーツ名(0)"), {1, 2, 3, 4, 0, 0, false}),
+                                 SolidPicture(4, 3, 0x0000FF), {document, QStringLiteral("パーツ名(0)")});
+    const int counter = c.NameCounter;
+    const QStringList used = c.UsedNames;
+    CompositionEdit::AddPart(c, PartInfo(QStringLiteral("パーツ名(0)"), {}), SolidPicture(4, 3, 0x00FF00));
+    EXPECT_EQ(c.Find(id)->Source.Document, document);
+    EXPECT_EQ(c.Find(id)->Source.Section, QStringLiteral("パーツ名(0)"));
+    EXPECT_EQ(c.NameCounter, counter + 1);
+    c.UndoStack()->undo();
+    EXPECT_EQ(c.NameCounter, counter);
+    EXPECT_EQ(c.UsedNames, used);
+    c.UndoStack()->redo();
+    EXPECT_EQ(c.NameCounter, counter + 1);
+    EXPECT_EQ(c.UsedNames, used + QStringList{QStringLiteral("パーツ名(0)")});
 }
 
 TEST(Composition, MultipleDeleteIsOneStepAndUndoRestoresTheOrder)

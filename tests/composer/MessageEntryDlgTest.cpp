@@ -30,9 +30,9 @@ void Type(TMessageEntryDlg &dialog, const QString &text)
 {
     dialog.Edit1->selectAll();
     QTest::keyClick(dialog.Edit1, Qt::Key_Delete);
-    // Typed one character at a time, wide characters included.
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, dialog.Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    // Typed one character at a time, wide characters and those beyond 16 bits included.
+    for (const char32_t c : text.toUcs4())
+        QTest::sendKeyEvent(QTest::Click, dialog.Edit1, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
 }
 
 struct TRenameCase {
@@ -54,6 +54,7 @@ TEST(MessageEntryDlg, OkTakesFreeNamesAndSaysWhyItRefusesOthers)
         {u"abc", true, u"パーツ名の変更"}, // unchanged
         {u"  xyz ", true, u"パーツ名の変更"},
         {u"ｉｎｉｔ", true, u"パーツ名の変更"}, // wide letters are not the reserved name
+        {u"木\U0001F332", false, u"「\U0001F332」は保存できない文字です"},
     };
     TNameList parts({u"abc"_s, u"def"_s});
     for (const TRenameCase &c : cases) {
@@ -68,8 +69,8 @@ TEST(MessageEntryDlg, OkTakesFreeNamesAndSaysWhyItRefusesOthers)
         EXPECT_EQ(dialog.isVisible(), !c.Closes);
         EXPECT_EQ(dialog.result(), c.Closes ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(dialog.Label1->text(), QString::fromUtf16(c.Label));
-        // The name comes back exactly as typed, blanks included.
-        EXPECT_EQ(dialog.GetPartName(), typed);
+        // The name comes back as its section will hold it, without the blanks around it.
+        EXPECT_EQ(dialog.GetPartName(), typed.trimmed());
     }
 }
 

@@ -210,6 +210,21 @@ TEST(EDDirectorSave, SaveAsCarriesEachPartsKeysFromItsOwnSource)
     EXPECT_EQ(TFileSystem::ReadFile(first).value(), firstBytes + "tail=\x83\x5c");
 }
 
+// A name that would not read back as the section's name is refused, in words the author reads,
+// and the file stays as it was.
+TEST(EDDirectorSave, ANameThatCannotBeASectionIsRefusedInJapanese)
+{
+    TRenderFolder folder;
+    const QString target = folder.WriteText(QStringLiteral("s.lyr1"), U("[init]\r\n"));
+    TImageInfo *part = TImageInfo::Create();
+    part->SectionName = QStringLiteral(" blank");
+    QString error;
+    EXPECT_FALSE(TEDDirector::SaveComposition(target, TImageInfo::Create(), {}, {part}, {{}}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("パーツ名")) && error.contains(QStringLiteral(" blank")))
+        << error.toStdString();
+    EXPECT_EQ(TFileSystem::ReadFile(target).value(), QByteArray("[init]\r\n"));
+}
+
 TEST(EDDirectorFiles, BaseFolderCommentAndDepth)
 {
     TRenderFolder folder;

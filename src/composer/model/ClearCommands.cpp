@@ -45,7 +45,11 @@ void Clear(TComposition &composition)
     new TBackgroundCommand(composition, std::move(fresh), QString(), clear);
     const TImageInfoPtr noEffects(TImageInfo::Create());
     new TDecorationCommand(composition, *noEffects, QString(), clear);
-    new TSideStateCommand(composition, SideStateOf(composition), TSideState(), clear);
+    // Save still writes the file the composition came from: its [init] keys that no edit touches
+    // (comment, smooth, clip, animation) stay.
+    TSideState cleared;
+    cleared.InitSource = composition.InitSource();
+    new TSideStateCommand(composition, SideStateOf(composition), std::move(cleared), clear);
     composition.UndoStack()->push(clear);
 }
 

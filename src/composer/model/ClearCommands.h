@@ -1,8 +1,9 @@
 #pragma once
-// Clearing a composition as one undoable step, and the state beside the parts that a clear resets:
+// Clearing a composition as one undoable step, and the state beside the parts that edits change:
 // the generated-name counter with the names it avoids, and the [init] section the composition was
-// read from. A paste that clears first, or that spends name numbers, records that state with its
-// commands, so that undo gives back the composition and its naming exactly as they were.
+// read from. A clear resets the naming and keeps the [init] section; a paste, a merge or a
+// replacement that spends name numbers records that state with its commands, so that undo gives
+// back the composition and its naming exactly as they were.
 
 #include "composer/model/Composition.h"
 
@@ -33,7 +34,8 @@ private:
 namespace CompositionEdit {
 
 // Every part, the background (its size stays: the author's setting, not the file's), the
-// decoration and the side state back to a new composition's, as one undo step.
+// decoration and the naming back to a new composition's, as one undo step. The [init] section
+// stays, so that a save of the file keeps the keys no edit touched.
 void Clear(TComposition &composition);
 // Pushes a step that takes the side state from `before` to what it is now; nothing when equal.
 void RecordSideState(TComposition &composition, const TSideState &before);

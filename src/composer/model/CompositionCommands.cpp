@@ -1,5 +1,7 @@
 #include "composer/model/CompositionCommands.h"
 
+#include "composer/model/ClearCommands.h"
+
 #include <algorithm>
 
 TLayoutsCommand::TLayoutsCommand(TComposition &composition, QList<TLayoutChange> changes, const QString &text,
@@ -147,14 +149,23 @@ TPartId AddPart(TComposition &composition, TImageInfoPtr info, TBitmap picture, 
     const TCompositionPart &old = composition.Part(existing);
     info->Layout = old.Layout();
     part->Id = old.Id;
+    // The replacement is written from the replaced part's section, so that only the keys the
+    // editor writes change.
+    if (!part->Source.Document)
+        part->Source = old.Source;
     part->Info = std::move(info);
-    if (part->Name().startsWith(QStringLiteral("パーツ"))) {
-        composition.UsedNames.append(part->Name());
-        ++composition.NameCounter;
-    }
     const TPartId id = part->Id;
-    composition.UndoStack()->push(
-        new TReplacePartCommand(composition, std::move(part), QStringLiteral("パーツの置き換え")));
+    auto *step = new QUndoCommand(QStringLiteral("パーツの置き換え"));
+    const QString name = part->Name();
+    new TReplacePartCommand(composition, std::move(part), QString(), step);
+    if (name.startsWith(QStringLiteral("パーツ"))) {
+        const TSideState before = SideStateOf(composition);
+        TSideState after = before;
+        after.UsedNames.append(name);
+        ++after.NameCounter;
+        new TSideStateCommand(composition, before, std::move(after), step);
+    }
+    composition.UndoStack()->push(step);
     return id;
 }
 
@@ -251,7 +262,17 @@ void SetBackgroundPicture(TComposition &composition, std::int8_t dirType, const 
 
 void SetDecoration(TComposition &composition, const TImageInfo &effects)
 {
-    composition.UndoStack()->push(new TDecorationCommand(composition, effects, QStringLiteral("画像の修飾")));
+    const TImageInfoPtr next = CopyInfo(composition.Decoration());
+    next->NoiseType = effects.NoiseType;
+    next->NoisePoint = effects.NoisePoint;
+    next->Filter = effects.Filter;
+    next->Mask = effects.Mask;
+    next->ColorMap = effects.ColorMap;
+    next->ColorExchange = effects.ColorExchange;
+    next->Turn = effects.Turn;
+    next->Flip = effects.Flip;
+    next->Mirror = effects.Mirror;
+    composition.UndoStack()->push(new TDecorationCommand(composition, *next, QStringLiteral("画像の修飾")));
 }
 
 } // namespace CompositionEdit

@@ -151,6 +151,8 @@ void SetBackgroundColor(TComposition &composition, TColorRef color);
 // A picture, or none, with the file it came from.
 void SetBackgroundPicture(TComposition &composition, std::int8_t dirType, const QString &fileName,
                           const TBitmap *picture);
+// The effect fields of `effects` (noise, filters, colour map, mask, turn, flip, mirror); the rest of
+// the decoration, [init] alpha among it, is not an effect the author sets here and stays.
 void SetDecoration(TComposition &composition, const TImageInfo &effects);
 
 } // namespace CompositionEdit
