@@ -190,6 +190,16 @@ TEST_F(UntouchedKeysTest, AMergeKeepsTheEditedFilesInitKeysAndOneUndoTakesItBack
     window->UndoAction->trigger();
     ASSERT_TRUE(Save(*window));
     EXPECT_EQ(TextOf(scene), unchanged);
+
+    // Into a composition no file was read for, the [init] keys come along with the background.
+    const auto fresh = MakeWindow();
+    fresh->show();
+    fresh->FileOpen1Execute();
+    ReEditFromList(*fresh, u"clips.lyr1"_s, QMessageBox::No);
+    FSaveChoice = {Scenario() + u"/new.lyr1"_s, TSaveAsChoice::Settings};
+    ASSERT_TRUE(Save(*fresh));
+    EXPECT_EQ(Missing(KeysOf(Scenario() + u"/clips.lyr1"_s, u"init"_s), KeysOf(Scenario() + u"/new.lyr1"_s, u"init"_s)),
+              "");
 }
 
 // Edits of the whole picture write only what they change in [init]: clearing the composition for
