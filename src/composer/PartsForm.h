@@ -112,7 +112,7 @@ private:
     void BlankViewArea();
     // Stretches `picture` over the whole preview area.
     void ShowInViewArea(const TBitmap &picture);
-    // Loads a file (logical path) with its folder as the base folder.
+    // Loads a file (logical path) on its own: its folder is the base folder, in the engine folder.
     bool LoadInto(const QString &path, TBitmap &bitmap);
     // The cell taken from the clipboard, or null when there is none; `offered` tells whether the
     // clipboard held a cell or content format at all.
