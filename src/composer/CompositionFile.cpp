@@ -2,8 +2,10 @@
 
 #include "composer/model/ClearCommands.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/model/CompositionPlace.h"
 #include "effects/ABitmap.h"
-#include "engine/ResolvePath.h"
+#include "engine/FileKey.h"
+#include "engine/SettingsKeys.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "textfile/IniDocument.h"
@@ -50,6 +52,55 @@ struct TLoadedFile {
     std::vector<std::pair<int, std::unique_ptr<TCompositionPart>>> Parts;
 };
 
+// A size the source section leaves open (missing, or -1) is to the renderer the size of whatever it
+// loads there, which need not be the picture the editor shows (a cache slot's, say). While the part
+// is still drawn at its picture's own size, the size stays open, as the author left it.
+bool IsOpenSize(const TEDDirector::TSectionSource &source, QStringView key)
+{
+    return source.Document && source.Document->ReadInteger(source.Section, key, -1) == -1;
+}
+
+void KeepOpenSizes(TImageInfo &saved, const TCompositionPart &part)
+{
+    if (part.Picture.Empty())
+        return;
+    // The file holds a size as before the turn.
+    const bool turned = saved.Turn == 1 || saved.Turn == 2;
+    if (saved.Layout.Width == (turned ? part.Picture.Height() : part.Picture.Width()) &&
+        IsOpenSize(part.Source, SettingsKey::Width))
+        saved.Layout.Width = -1;
+    if (saved.Layout.Height == (turned ? part.Picture.Width() : part.Picture.Height()) &&
+        IsOpenSize(part.Source, SettingsKey::Height))
+        saved.Layout.Height = -1;
+}
+
+// The background's open size: its picture's before the clip, or the scene's without a picture.
+void KeepOpenBackgroundSize(TImageInfo &init, const TCompositionBackground &background,
+                            const TEDDirector::TSectionSource &source)
+{
+    const bool picture = background.HasPicture && !background.Picture.Empty();
+    if (init.Layout.Width == (picture ? background.Picture.Width() : SceneWidth) &&
+        IsOpenSize(source, SettingsKey::BackWidth))
+        init.Layout.Width = -1;
+    if (init.Layout.Height == (picture ? background.Picture.Height() : SceneHeight) &&
+        IsOpenSize(source, SettingsKey::BackHeight))
+        init.Layout.Height = -1;
+}
+
+// "dirdepth" makes the scenario folder the base folder of files below it. A file saved elsewhere, or
+// while no scenario is open, keeps the depth it was read with: its base folder is not the editor's
+// to move.
+int SavedDirDepth(const QString &path, const QString &scenarioDir, const TEDDirector::TSectionSource &initSource)
+{
+    const QString folder = TLogicalPath::ExtractFileDir(path);
+    if (!scenarioDir.isEmpty()) {
+        const int depth = TEDDirector::SettingsDepth(folder, scenarioDir);
+        if (depth > 0 || SameTextLatin(folder, scenarioDir) || TFileKey::Same(folder, scenarioDir))
+            return depth;
+    }
+    return initSource.Document ? initSource.Document->ReadInteger(initSource.Section, SettingsKey::DirDepth, 0) : 0;
+}
+
 } // namespace
 
 TCompositionFile::TCompositionFile(TComposition &composition, TPathCtrl &paths)
@@ -75,22 +126,19 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
     FPaths.EditedFile = path;
     FPaths.BrowseDir = FPaths.ScenarioDir;
 
-    const QString baseDir = TEDDirector::ResolveBaseDir(path);
-    TDirInf request;
-    request.BaseDir = baseDir;
-    request.ExeDir = FDirector.GetExeDir();
-    request.SettingsPath = path;
+    // Files are found and drawn as the renderer finds and draws them when it renders this file.
+    const TCompositionPlace place = TCompositionPlace::OfSettingsFile(FDirector.GetExeDir(), path);
+    const QString baseDir = place.BaseDir();
     TPictureMemo memo(FDirector);
 
     TLoadedFile loaded;
     const TImageInfoPtr init(TEDDirector::ReadInit(*document));
-    request.FileName = init->FileName;
-    request.DirType = init->DirType;
     TCompositionBackground &background = loaded.Background;
     background.FileName = init->FileName;
     background.DirType = init->DirType;
     background.Color = init->Color;
-    background.HasPicture = !init->FileName.isEmpty() && memo.Load(baseDir, ResolvePath(request), background.Picture);
+    background.HasPicture = !init->FileName.isEmpty() &&
+                            memo.Load(baseDir, place.Resolve(init->FileName, init->DirType), background.Picture);
     if (!background.HasPicture)
         background.Picture = TBitmap();
     background.Width = init->Layout.Width != -1 ? init->Layout.Width
@@ -109,9 +157,7 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
         auto part = std::make_unique<TCompositionPart>();
         part->Info.reset(TEDDirector::ReadPart(*document, section));
         TImageInfo &info = *part->Info;
-        request.FileName = info.FileName;
-        request.DirType = info.DirType;
-        if (!memo.Load(baseDir, ResolvePath(request), part->Picture)) {
+        if (!memo.Load(baseDir, place.Resolve(info.FileName, info.DirType), part->Picture)) {
             part->Picture = TBitmap();
             if (info.Layout.Width > 0 && info.Layout.Height > 0) {
                 part->Picture.SetSize(info.Layout.Width, info.Layout.Height);
@@ -185,14 +231,16 @@ TImageInfoPtr TCompositionFile::PartSettings(const TCompositionPart &part)
 bool TCompositionFile::SaveSettingsFile(const QString &path, QString *error)
 {
     TImageInfoPtr init = InitSettings(FComposition);
-    init->DirDepth = FPaths.ScenarioDir.isEmpty()
-                         ? 0
-                         : TEDDirector::SettingsDepth(TLogicalPath::ExtractFileDir(path), FPaths.ScenarioDir);
+    init->DirDepth = SavedDirDepth(path, FPaths.ScenarioDir, FComposition.InitSource());
+    KeepOpenBackgroundSize(*init, FComposition.Background(), FComposition.InitSource());
     QList<TImageInfo *> parts;
     QList<TEDDirector::TSectionSource> sources;
     for (int i = 0; i < FComposition.Count(); ++i) {
-        parts.append(PartSettings(FComposition.Part(i)).release());
-        sources.append(FComposition.Part(i).Source);
+        const TCompositionPart &part = FComposition.Part(i);
+        TImageInfoPtr saved = PartSettings(part);
+        KeepOpenSizes(*saved, part);
+        parts.append(saved.release());
+        sources.append(part.Source);
     }
     if (!TEDDirector::SaveComposition(path, init.release(), FComposition.InitSource(), parts, sources, error))
         return false;

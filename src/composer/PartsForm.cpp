@@ -4,9 +4,9 @@
 #include "composer/DirListFrame.h"
 #include "composer/FormFont.h"
 #include "composer/InitFrame.h"
+#include "composer/model/CompositionPlace.h"
 #include "effects/ABitmap.h"
 #include "engine/PathCtrl.h"
-#include "engine/ResolvePath.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 
@@ -219,6 +219,8 @@ void TPartsForm::ShowInViewArea(const TBitmap &picture)
 
 bool TPartsForm::LoadInto(const QString &path, TBitmap &bitmap)
 {
+    if (FPaths && !FPaths->ExeDir.isEmpty())
+        FDirector.SetExeDir(FPaths->ExeDir);
     return FDirector.LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0);
 }
 
@@ -270,21 +272,15 @@ void TPartsForm::OnDecorationChanged(TImageInfo *settings)
 void TPartsForm::ShowInPartsWindow(TImageInfo *info)
 {
     const TImageInfoPtr held(info);
-    TDirInf request;
-    if (FPaths) {
-        request.BaseDir = FPaths->ScenarioDir;
-        request.ExeDir = FPaths->ExeDir;
-        request.SettingsPath = FPaths->ScenarioDir;
+    // Found and drawn as the composition's load found and drew it; a part whose file cannot be
+    // drawn shows in its colour at its own size.
+    const TCompositionPlace place = TCompositionPlace::OfEditing(FPaths ? *FPaths : TPathCtrl());
+    if (!place.Load(FDirector, place.Resolve(info->FileName, info->DirType), FSource)) {
+        if (info->Layout.Width > 0 && info->Layout.Height > 0)
+            MakeBlankSource(info->Layout.Width, info->Layout.Height, info->Color);
+        else
+            FillColor(FSource, info->Color);
     }
-    request.FileName = info->FileName;
-    request.DirType = info->DirType;
-    const QString path = ResolvePath(request);
-    if (TFileSystem::FileExists(path))
-        LoadInto(path, FSource);
-    else if (info->Layout.Width > 0 && info->Layout.Height > 0)
-        MakeBlankSource(info->Layout.Width, info->Layout.Height, info->Color);
-    else
-        FillColor(FSource, info->Color);
 
     if (info->Layout.Width == -1)
         info->Layout.Width = info->ClipValid ? info->Clip.Right - info->Clip.Left : FSource.Width();

@@ -112,7 +112,7 @@ private:
     void BlankViewArea();
     // Stretches `picture` over the whole preview area.
     void ShowInViewArea(const TBitmap &picture);
-    // Loads a file (logical path) with its folder as the base folder.
+    // Loads a file (logical path) on its own: its folder is the base folder, in the engine folder.
     bool LoadInto(const QString &path, TBitmap &bitmap);
     // The source picture as a cell without its file shows: `width` x `height` (bounded) in `color`.
     void MakeBlankSource(int width, int height, TColorRef color);

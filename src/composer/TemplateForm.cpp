@@ -303,8 +303,9 @@ void TLYRTmpForm::extBBClick()
 void TLYRTmpForm::PreviewFile(const QString &path)
 {
     TBitmap bitmap;
-    FDirector->SetBaseDir(TLogicalPath::ExtractFileDir(path));
-    FDirector->LoadFile(path, bitmap, 0);
+    if (FPathCtrl && !FPathCtrl->ExeDir.isEmpty())
+        FDirector->SetExeDir(FPathCtrl->ExeDir);
+    FDirector->LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0);
     DirListFrame1->SetListHint(TLogicalPath::ExtractFileExt(path) == u".lyr1" ? TEDDirector::ReadComment(path)
                                                                               : QString());
     QImage shown(kPreviewSide, kPreviewSide, QImage::Format_RGB32);

@@ -3,8 +3,7 @@
 #include "composer/QtEventPump.h"
 #include "composer/ViewForm.h"
 #include "composer/ViewImageHost.h"
-#include "engine/ResolvePath.h"
-#include "system/LogicalPath.h"
+#include "composer/model/CompositionPlace.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -58,10 +57,12 @@ void TViewReplay::Run()
     QList<std::pair<QString, std::int8_t>> files{{composition.Background().FileName, composition.Background().DirType}};
     for (int i = 0; i < composition.Count(); ++i)
         files.append({composition.Part(i).Info->FileName, composition.Part(i).Info->DirType});
+    // Each file is found and drawn as the composition's load found and drew it.
+    const TCompositionPlace place = TCompositionPlace::OfEditing(FPaths);
     TBitmap work;
     for (const auto &[fileName, dirType] : files) {
         if (!fileName.isEmpty())
-            PlayFile(fileName, dirType, work);
+            PlayFile(place, place.Resolve(fileName, dirType), work);
         // Once the user stops playback every later step would be skipped: nothing is left to show.
         if (!director.HostActive)
             break;
@@ -75,17 +76,10 @@ void TViewReplay::Run()
     FView.viewTabControlChange();
 }
 
-void TViewReplay::PlayFile(const QString &fileName, std::int8_t dirType, TBitmap &work)
+void TViewReplay::PlayFile(const TCompositionPlace &place, const QString &path, TBitmap &work)
 {
-    TDirInf request;
-    request.BaseDir = FPaths.ScenarioDir;
-    request.ExeDir = FPaths.ExeDir;
-    request.SettingsPath = FPaths.ScenarioDir;
-    request.FileName = fileName;
-    request.DirType = dirType;
-    const QString path = ResolvePath(request);
     // A missing or unreadable file is skipped; the replay goes on with the next.
-    FDirector->LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, work, 0);
+    place.Load(*FDirector, path, work);
     FDirector->ResetAnimation();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 class IEventPump;
+class TCompositionPlace;
 class TPathCtrl;
 class TQtEventPump;
 class TViewForm;
@@ -29,7 +30,7 @@ public:
 
 private:
     IEventPump &Pump();
-    void PlayFile(const QString &fileName, std::int8_t dirType, TBitmap &work);
+    void PlayFile(const TCompositionPlace &place, const QString &path, TBitmap &work);
     // Holds the view for a while, input held back and dropped.
     void Hold(std::uint32_t milliseconds);
 

@@ -15,6 +15,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -53,16 +54,53 @@ struct TReader {
     QString Str(QStringView key, const QString &def) const { return Doc.ReadString(Section, key, def); }
 };
 
+// The fields are read so that the renderer draws the same from them as from the file: the editor
+// writes them back, and a value cut to fit a field could name another effect or folder.
+
+// An effect number. Every effect acts on a few small numbers and the renderer ignores the rest, so a
+// value the byte field cannot hold is read as 0 (nothing), not cut to a byte that may act (257 -> 1).
+std::uint8_t EffectNumber(const TReader &r, QStringView key)
+{
+    const int value = r.Int(key, 0);
+    return value >= 0 && value <= 255 ? static_cast<std::uint8_t>(value) : 0;
+}
+
+// The noise strength: the renderer hands lights and mosaic the whole number (lights stops at 255, a
+// mosaic block at the picture's side, both far inside 16 bits) and cuts it to 16 bits for the others.
+std::int16_t NoisePoint(int value, int noise)
+{
+    if (noise == 1 || noise == 5)
+        return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+    return static_cast<std::int16_t>(value);
+}
+
+// A dirtype. A missing or unreadable one is the renderer's default: it stays -1 ("not set"), which
+// resolves as that default and is left out again by a save. A value that names no folder (negative as
+// the renderer's byte holds it) takes the file name as written: 0, which a save keeps.
+std::int8_t DirTypeOf(const TReader &r)
+{
+    if (r.Int(Key::DirType, 0) != r.Int(Key::DirType, 1))
+        return -1;
+    const auto dirType = static_cast<std::int8_t>(r.Int(Key::DirType, 0));
+    return dirType < 0 ? std::int8_t(0) : dirType;
+}
+
+// A colour: a text the renderer cannot read fills white (-1), as it does there.
+TColorRef ColorOf(const TReader &r, QStringView key)
+{
+    return ParseColor(r.Str(key, QStringLiteral("0")), -1);
+}
+
 // The effect fields and the clip, which [init] and the cells read alike.
 void ReadDecoration(const TReader &r, TImageInfo &info)
 {
-    info.NoiseType = static_cast<std::uint8_t>(r.Int(Key::Noise, 0));
-    info.NoisePoint = static_cast<std::int16_t>(r.Int(Key::NoisePoint, 0));
-    info.Turn = static_cast<std::uint8_t>(r.Int(Key::Turn, 0));
-    info.ColorExchange = static_cast<std::uint8_t>(r.Int(Key::ColorExchange, 0));
-    info.Filter = static_cast<std::uint8_t>(r.Int(Key::Filter, 0));
-    info.Mask = static_cast<std::uint8_t>(r.Int(Key::Mask, 0));
-    info.ColorMap = static_cast<std::uint8_t>(r.Int(Key::ColorMap, 0));
+    info.NoiseType = EffectNumber(r, Key::Noise);
+    info.NoisePoint = NoisePoint(r.Int(Key::NoisePoint, 0), info.NoiseType);
+    info.Turn = EffectNumber(r, Key::Turn);
+    info.ColorExchange = EffectNumber(r, Key::ColorExchange);
+    info.Filter = EffectNumber(r, Key::Filter);
+    info.Mask = EffectNumber(r, Key::Mask);
+    info.ColorMap = EffectNumber(r, Key::ColorMap);
     info.Flip = r.Bool(Key::Flip, false);
     info.Mirror = r.Bool(Key::Mirror, false);
     info.Layout.Alpha = r.Int(Key::Alpha, 0);
@@ -86,6 +124,15 @@ public:
             FOk = FDoc.WriteString(FSection, key.toString(), value, FError);
     }
     void Int(QStringView key, int value) { String(key, QString::number(value)); }
+    // A colour whose text already reads as `color` keeps its bytes: the author's spelling, and a text
+    // the renderer reads as white (-1) that no "$" and six digits can stand for.
+    void Color(QStringView key, TColorRef color)
+    {
+        if (FOk && FDoc.ValueExists(FSection, key) &&
+            ParseColor(FDoc.ReadString(FSection, key, QString()), -1) == color)
+            return;
+        String(key, TEDDirector::ColorText(color));
+    }
     void Bool(QStringView key, bool value) { String(key, value ? QStringLiteral("1") : QStringLiteral("0")); }
     void Delete(QStringView key)
     {
@@ -155,11 +202,11 @@ TImageInfo *TEDDirector::ReadInit(const TIniDocument &reader)
     TImageInfo *info = TImageInfo::Create();
     const TReader r{reader, kInit};
     info->FileName = r.Str(Key::FileName, QString());
-    info->DirType = static_cast<std::int8_t>(r.Int(Key::DirType, -1));
+    info->DirType = DirTypeOf(r);
     info->Layout.Width = r.Int(Key::BackWidth, -1);
     info->Layout.Height = r.Int(Key::BackHeight, -1);
     ReadDecoration(r, *info);
-    info->Color = ParseColor(r.Str(u"backColor", QStringLiteral("0")), 0);
+    info->Color = ColorOf(r, u"backColor");
     return info;
 }
 
@@ -170,7 +217,7 @@ TImageInfo *TEDDirector::ReadPart(const TIniDocument &reader, const QString &sec
     info->SectionName = sectionName;
     info->FlagName = r.Str(Key::FlagName, QString());
     info->FileName = r.Str(Key::FileName, QStringLiteral("?"));
-    info->DirType = static_cast<std::int8_t>(r.Int(Key::DirType, 4));
+    info->DirType = DirTypeOf(r);
     info->Layout.Width = r.Int(Key::Width, -1);
     info->Layout.Height = r.Int(Key::Height, -1);
     const QList<std::int32_t> position = ParseNumberList(r.Str(Key::Position, QString()), 2, 0);
@@ -178,7 +225,7 @@ TImageInfo *TEDDirector::ReadPart(const TIniDocument &reader, const QString &sec
     info->Layout.Y = position[1];
     info->Layout.PaintMode = static_cast<std::uint8_t>(r.Int(Key::PaintMode, 0));
     info->Layout.Transparent = r.Bool(Key::Transparent, true);
-    info->Color = ParseColor(r.Str(Key::Color, QStringLiteral("0")), 0);
+    info->Color = ColorOf(r, Key::Color);
     ReadDecoration(r, *info);
     return info;
 }
@@ -193,10 +240,11 @@ bool TEDDirector::WriteInit(TIniDocument &writer, TImageInfo *info, QString *err
     else
         w.String(Key::FileName, info->FileName);
     w.IntIf(Key::DirType, info->DirType, info->DirType >= 0);
-    w.Int(Key::BackWidth, info->Layout.Width < 1 ? 632 : info->Layout.Width);
-    w.Int(Key::BackHeight, info->Layout.Height < 1 ? 420 : info->Layout.Height);
+    // -1: the size stays open (the picture's own), as the file left it.
+    w.IntIf(Key::BackWidth, info->Layout.Width < 1 ? 632 : info->Layout.Width, info->Layout.Width != -1);
+    w.IntIf(Key::BackHeight, info->Layout.Height < 1 ? 420 : info->Layout.Height, info->Layout.Height != -1);
     w.Filters(*info);
-    w.String(Key::BackColor, ColorText(info->Color));
+    w.Color(Key::BackColor, info->Color);
     w.Rest(*info);
     return w.Ok();
 }
@@ -212,7 +260,7 @@ bool TEDDirector::WritePart(TIniDocument &writer, TImageInfo *info, QString *err
     w.IntIf(Key::DirType, info->DirType, info->DirType >= 0);
     w.String(Key::FileName, info->FileName);
     if (info->FileName.isEmpty())
-        w.String(Key::Color, ColorText(info->Color));
+        w.Color(Key::Color, info->Color);
     w.IntIf(Key::Width, info->Layout.Width, info->Layout.Width >= 0);
     w.IntIf(Key::Height, info->Layout.Height, info->Layout.Height >= 0);
     w.String(Key::Position, QString::number(info->Layout.X) + QLatin1Char(',') + QString::number(info->Layout.Y));

@@ -20,6 +20,9 @@ public:
     TEDDirector();
 
     // New cell settings from [init] / from one cell section (the caller holds them, RefCount 0).
+    // Values mean what they mean to the renderer: an unreadable colour is white (-1), an effect
+    // number no field can hold is 0, and a dirtype the section leaves out is -1, which resolves as
+    // the renderer's default (1) and which a save leaves out again.
     static TImageInfo *ReadInit(const TIniDocument &reader);
     static TImageInfo *ReadPart(const TIniDocument &reader, const QString &sectionName);
 

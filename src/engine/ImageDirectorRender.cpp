@@ -152,7 +152,7 @@ bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path
     if (!loaded && init.Has(Key::FileName) && !fileName.isEmpty()) {
         DirInf.FileName = fileName;
         DirInf.DirType = static_cast<std::int8_t>(init.Int(Key::DirType, 1));
-        const QString resolved = ResolvePath(DirInf);
+        const QString resolved = ResolveNamedFile(DirInf);
         if (!FFiles.Same(resolved, path)) {
             const TLoad result = LoadInto(resolved, bitmap, depth, nullptr);
             if (result == TLoad::Damaged)
@@ -208,7 +208,7 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
         DirInf.FileName = cell.Str(Key::FileName);
         if (!DirInf.FileName.isEmpty()) {
             DirInf.DirType = static_cast<std::int8_t>(cell.Int(Key::DirType, 1));
-            const QString resolved = ResolvePath(DirInf);
+            const QString resolved = ResolveNamedFile(DirInf);
             if (!FFiles.Same(resolved, path)) {
                 const TLoad result = LoadInto(resolved, work, depth, nullptr);
                 if (result == TLoad::Damaged)

@@ -25,3 +25,13 @@ QString ResolvePath(const TDirInf &request)
         return request.FileName;
     }
 }
+
+QString ResolveNamedFile(const TDirInf &request)
+{
+    const QString path = ResolvePath(request);
+    const bool relative =
+        !path.isEmpty() && !TLogicalPath::IsSeparator(path.front()) && TLogicalPath::ExtractFileDrive(path).isEmpty();
+    if (!relative || request.ExeDir.isEmpty())
+        return path;
+    return request.ExeDir + QStringLiteral("\\") + path;
+}

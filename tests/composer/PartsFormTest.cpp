@@ -315,3 +315,65 @@ TEST(PartsFormLook, TheDemoScenarioListedWithAPicturePreviewed)
 }
 
 } // namespace
+
+namespace {
+
+// A composition in the scenario whose cell is a picture of the engine's "data\table".
+void WriteNestedComposition(const TPartsEngine &engine, const QString &relative)
+{
+    engine.File(relative, "[init]\r\nbackwidth=10\r\nbackheight=10\r\n"
+                          "[g]\r\nfileName=green.bmp\r\ndirtype=2\r\ntransparent=0\r\nposition=2,2\r\n");
+}
+
+// The parts window's renderer knows the engine folder: a nested composition is previewed and placed
+// with the engine's pictures, not black.
+TEST_F(PartsFormTest, ANestedCompositionIsPreviewedAndPlacedWithTheEnginesPictures)
+{
+    WriteNestedComposition(Engine, u"Scenario/s/nest.lyr1"_s);
+    Parts.ListScenarioFolder();
+    Select(u"nest.lyr1"_s);
+    ASSERT_EQ(Parts.SourcePicture().Width(), 10);
+    EXPECT_EQ(Parts.SourcePicture().Pixel(3, 3), kGreen);
+    EXPECT_EQ(Parts.ViewArea().pixel(100, 100) & 0xFFFFFF, Rgb(kGreen));
+    TypeName(u"nest"_s);
+    QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+    ASSERT_EQ(C().Count(), 1);
+    EXPECT_EQ(C().Part(0).Picture.Pixel(3, 3), kGreen);
+}
+
+// "●" finds a part's file where the composition's load found it: next to the composition's settings
+// file (dirtype 1), one folder above it (6), in the engine folder (2), or by the renderer's default
+// when the file left the dirtype out; a nested composition is drawn as in the load.
+TEST_F(PartsFormTest, ReEditingFindsThePartsFileWhereTheLoadFoundIt)
+{
+    WriteNestedComposition(Engine, u"Scenario/s/nest.lyr1"_s);
+    Engine.File(u"Scenario/s/sub/edited.lyr1"_s, "[init]\r\ndirdepth=1\r\n");
+    Paths.SettingsFile = Engine.Native(u"Scenario/s/sub/edited.lyr1"_s);
+    struct TCase {
+        const char16_t *File;
+        int DirType;
+        QSize Size;
+        TColorRef At11;
+    };
+    const TCase cases[] = {
+        {u"deep.bmp", 1, {3, 2}, kGreen},  {u"deep.bmp", -1, {3, 2}, kGreen}, {u"red.bmp", 6, {8, 6}, kRed},
+        {u"green.bmp", 2, {5, 4}, kGreen}, {u"nest.lyr1", 6, {10, 10}, 0},
+    };
+    int n = 0;
+    for (const TCase &c : cases) {
+        const QString name = u"p"_s + QString::number(n++);
+        SCOPED_TRACE(name.toStdString());
+        TImageInfoPtr info = PartInfo(name, {0, 0, 1, 1, 0, 0, false});
+        info->FileName = QString::fromUtf16(c.File);
+        info->DirType = static_cast<std::int8_t>(c.DirType);
+        CompositionEdit::AddPart(C(), std::move(info), SolidPicture(1, 1, kWhite));
+        Select(u"red.bmp"_s); // something else in the preview first
+        ReEdit(name);
+        ASSERT_TRUE(Parts.ReEditing);
+        EXPECT_EQ(QSize(Parts.SourcePicture().Width(), Parts.SourcePicture().Height()), c.Size);
+        EXPECT_EQ(Parts.SourcePicture().Pixel(1, 1), c.At11);
+    }
+    EXPECT_EQ(Parts.SourcePicture().Pixel(3, 3), kGreen); // the nested composition's engine picture
+}
+
+} // namespace

@@ -341,6 +341,27 @@ TEST_F(Replay, ASecondReplayNeverShowsTheFirstOnesFrames)
     EXPECT_EQ(seen[1], 0x0000FFu);
 }
 
+// The replay finds each file where the composition's load found it: a nested composition named
+// next to the composition's settings file (dirtype 1) plays.
+TEST_F(Replay, ANestedCompositionNextToTheSettingsFilePlays)
+{
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("sub")));
+    WriteText(QStringLiteral("sub/edited.lyr1"), "[init]\r\ndirdepth=1\r\n");
+    WriteText(QStringLiteral("sub/nest.lyr1"), "[init]\r\n[a]\r\nfilename=red.bmp\r\ndirtype=4\r\ntransparent=0\r\n"
+                                               "animation=1\r\nanimeposition=300,200\r\nwait=100\r\n");
+    Paths.SettingsFile = Dir.filePath(QStringLiteral("sub/edited.lyr1"));
+    TImageInfoPtr info = PartInfo(QStringLiteral("nest"), {0, 0, 10, 10, 0, 0, false});
+    info->FileName = QStringLiteral("nest.lyr1");
+    info->DirType = 1;
+    View.AddParts(info.release(), SolidPicture(10, 10, 0x00FF00));
+    std::vector<std::uint32_t> frame;
+    Pump.OnWait = [&] { frame.push_back(Shown(305, 205)); };
+    View.animeBitBtn->click();
+    // The nested frame's wait, then the half second.
+    ASSERT_EQ(Pump.Waits.size(), 2);
+    EXPECT_EQ(frame[0], 0x0000FFu);
+}
+
 TEST(ReplayDemo, PlaysTheAnimatedCompositionOnTheView)
 {
     const QString demo = QStringLiteral(QM_DEMO_DIR);

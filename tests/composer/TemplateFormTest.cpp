@@ -327,6 +327,19 @@ TEST(TemplateForm, SelectingAFilePreviewsItStretched)
     EXPECT_EQ(opened.Form.Image1->pixmap().toImage().pixel(0, 0), qRgb(0x80, 0x40, 0x20));
 }
 
+// The template window's renderer knows the engine folder: a nested composition shows the engine's
+// pictures, not black.
+TEST(TemplateForm, ANestedCompositionIsPreviewedWithTheEnginesPictures)
+{
+    TTemplateFolder folder;
+    folder.Write(u"Eng/data/table/g.bmp"_s, BmpBytes(0x00FF00));
+    folder.Write(u"Eng/Scenario/S/n.lyr1"_s,
+                 Cp932(u"[init]\nbackwidth=4\nbackheight=3\n[g]\nfileName=g.bmp\ndirtype=2\ntransparent=0\n"_s));
+    TOpenedForm opened(folder, folder.Template());
+    opened.Select(u"n.lyr1"_s);
+    EXPECT_EQ(opened.Form.Preview().pixel(52, 52), qRgb(0, 0xFF, 0));
+}
+
 // Saving through the window: the dialog's name, "dirdepth" from the folder, the blanks, and every
 // line the template had otherwise.
 TEST(TemplateForm, SaveWritesTheFilledTemplateWithItsDepthBelowTheScenario)

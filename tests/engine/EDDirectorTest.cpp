@@ -35,7 +35,7 @@ TEST(EDDirectorRead, DefaultsOfTheEditor)
     TImageInfo *part = TEDDirector::ReadPart(doc, QStringLiteral("a"));
     EXPECT_EQ(part->SectionName, QStringLiteral("a"));
     EXPECT_EQ(part->FileName, QStringLiteral("?"));
-    EXPECT_EQ(part->DirType, 4);
+    EXPECT_EQ(part->DirType, -1); // not set: the renderer's default, left out by a save
     EXPECT_EQ(part->Layout.X, 7);
     EXPECT_EQ(part->Layout.Y, 0);
     EXPECT_TRUE(part->Layout.Transparent); // not a number: the cell's default
@@ -87,13 +87,53 @@ TEST(EDDirectorWrite, InitKeysInOrderWithTheirRules)
     TIniDocument doc = Doc("[init]\r\ncolorexchange=2\r\ncomment=keep me\r\nflip=1\r\n");
     TImageInfo *info = TEDDirector::ReadInit(doc);
     info->Layout.Width = 0; // written as 632
-    info->Layout.Height = -1;
+    info->Layout.Height = 0;
     info->Flip = false;
     info->NoisePoint = 5; // noise 0 with a point still writes both
     info->Color = 0x0000FF;
     ASSERT_TRUE(TEDDirector::WriteInit(doc, info));
     EXPECT_EQ(Text(doc), U("[init]\r\ncolorExchange=2\r\ncomment=keep me\r\nbackwidth=632\r\nbackheight=420\r\n"
                            "backcolor=$FF0000\r\nnoisepoint=5\r\nnoise=0\r\n"));
+}
+
+// What the editor reads, it writes back; so it reads every value as the renderer takes it, or the
+// save would change the picture.
+TEST(EDDirectorRead, ValuesMeanWhatTheyMeanToTheRenderer)
+{
+    const TIniDocument doc = Doc("[init]\r\nbackcolor=-1\r\ndirtype=-1\r\nfilter=265\r\nturn=257\r\n"
+                                 "[words]\r\ncolor=words\r\ndirtype=abc\r\ncolormap=-255\r\nmask=258\r\n"
+                                 "colorexchange=257\r\nnoise=1\r\nnoisepoint=65537\r\n"
+                                 "[cut]\r\ndirtype=255\r\nnoise=3\r\nnoisepoint=65537\r\n");
+    TImageInfo *init = TEDDirector::ReadInit(doc);
+    EXPECT_EQ(init->Color, -1);  // unreadable: white
+    EXPECT_EQ(init->DirType, 0); // the name as written, which 0 keeps
+    EXPECT_EQ(init->Filter, 0);  // 265 is no filter, and 9 would be one
+    EXPECT_EQ(init->Turn, 0);
+    init->Release();
+    TImageInfo *words = TEDDirector::ReadPart(doc, QStringLiteral("words"));
+    EXPECT_EQ(words->Color, -1);
+    EXPECT_EQ(words->DirType, -1); // unreadable: the renderer's default
+    EXPECT_EQ(words->ColorMap, 0);
+    EXPECT_EQ(words->Mask, 0);
+    EXPECT_EQ(words->ColorExchange, 0);
+    EXPECT_EQ(words->NoisePoint, 32767); // lights stop at 255 either way
+    words->Release();
+    TImageInfo *cut = TEDDirector::ReadPart(doc, QStringLiteral("cut"));
+    EXPECT_EQ(cut->DirType, 0);
+    EXPECT_EQ(cut->NoisePoint, 1); // cut to 16 bits, as the renderer cuts it for noise
+    cut->Release();
+}
+
+TEST(EDDirectorWrite, OpenSizesAndColoursThatReadTheSameKeepTheirText)
+{
+    TIniDocument doc = Doc("[init]\r\nbackcolor=white\r\nbackwidth=-1\r\n[a]\r\nfileName=\r\ncolor=-1\r\n");
+    TImageInfo *init = TEDDirector::ReadInit(doc);
+    init->Layout.Height = 300;
+    ASSERT_TRUE(TEDDirector::WriteInit(doc, init));
+    TImageInfo *part = TEDDirector::ReadPart(doc, QStringLiteral("a"));
+    ASSERT_TRUE(TEDDirector::WritePart(doc, part));
+    EXPECT_EQ(Text(doc), U("[init]\r\nbackcolor=white\r\nbackheight=300\r\n[a]\r\nfileName=\r\ncolor=-1\r\n"
+                           "position=0,0\r\npaintmode=0\r\ntransparent=1\r\n"));
 }
 
 TEST(EDDirectorWrite, PartKeysInOrderWithTheirRules)
@@ -158,10 +198,10 @@ TEST(EDDirectorSave, RenamedDeletedAndReorderedPartsWithUnknownKeysKept)
     TIniDocument saved;
     ASSERT_TRUE(saved.Load(path));
     EXPECT_EQ(TCp932::Decode(saved.ToBytes()),
-              U("[init]\r\nbackwidth=100\r\ncomment=demo\r\nbackheight=420\r\nbackcolor=$000000\r\n"
-                "[two]\r\nfileName=b.bmp\r\ndirtype=4\r\nposition=0,0\r\npaintmode=0\r\ntransparent=1\r\n"
+              U("[init]\r\nbackwidth=100\r\ncomment=demo\r\nbackcolor=$000000\r\n"
+                "[two]\r\nfileName=b.bmp\r\nposition=0,0\r\npaintmode=0\r\ntransparent=1\r\n"
                 "[renamed]\r\nfileName=a.bmp\r\nanimation=2\r\nwait=-1\r\nsparkle=\xe3\x82\xbd\r\n"
-                "; kept with one\r\ndirtype=4\r\nposition=0,0\r\npaintmode=0\r\ntransparent=1\r\n"));
+                "; kept with one\r\nposition=0,0\r\npaintmode=0\r\ntransparent=1\r\n"));
 }
 
 TEST(EDDirectorSave, SaveAsCarriesEachPartsKeysFromItsOwnSource)
@@ -198,12 +238,12 @@ TEST(EDDirectorSave, SaveAsCarriesEachPartsKeysFromItsOwnSource)
 
     const QByteArray saved = TFileSystem::ReadFile(target).value();
     EXPECT_EQ(TCp932::Decode(saved),
-              U("[Init]\r\nbackwidth=100\r\ncomment=\xe8\x83\x8c\xe6\x99\xaf\r\nsmooth=1\r\nbackheight=420\r\n"
+              U("[Init]\r\nbackwidth=100\r\ncomment=\xe8\x83\x8c\xe6\x99\xaf\r\nsmooth=1\r\n"
                 "backcolor=$000000\r\n"
-                "[lamp]\r\nfileName=l.bmp\r\nsavecache=1\r\nsmooth=1\r\ndirtype=4\r\nposition=0,0\r\n"
+                "[lamp]\r\nfileName=l.bmp\r\nsavecache=1\r\nsmooth=1\r\nposition=0,0\r\n"
                 "paintmode=0\r\ntransparent=1\r\n"
                 "[\xe6\x89\x89]\r\nfileName=a.bmp\r\nanimation=3\r\nanimemove=5,-5\r\nwait=250\r\nloadcache=2\r\n"
-                "visible=0\r\nodd key=\xe3\x82\xbd\r\ntail=\xe3\x82\xbd\r\ndirtype=4\r\nposition=0,0\r\n"
+                "visible=0\r\nodd key=\xe3\x82\xbd\r\ntail=\xe3\x82\xbd\r\nposition=0,0\r\n"
                 "paintmode=0\r\ntransparent=1\r\n"
                 "[fresh]\r\ndirtype=4\r\nfileName=f.bmp\r\nposition=0,0\r\npaintmode=0\r\ntransparent=1\r\n"));
     // The sources are untouched.

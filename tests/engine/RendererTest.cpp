@@ -333,3 +333,22 @@ TEST_F(Renderer, AnOversizedPictureIsNotLoadedAndTheRenderingGoesOn)
     EXPECT_EQ(Rgb(out, 0, 0), 0xFF0000u); // not loaded: the cell's size makes it a plain colour
     EXPECT_EQ(Rgb(out, 5, 1), 0xFFFFFFu);
 }
+
+TEST_F(Renderer, ABareNameIsFoundInTheEngineFolderWhereverTheProgramWasStarted)
+{
+    // The working folder holds a picture of the same name: it must not be the one drawn.
+    Folder.WriteBmp(QStringLiteral("engine/data/table/sky.bmp"), 4, 4, 0x0000FF, 0x0000FF);
+    Folder.WriteBmp(QStringLiteral("elsewhere/data/table/sky.bmp"), 6, 6, 0x00FF00, 0x00FF00);
+    const QString settings = Folder.WriteText(
+        QStringLiteral("scen/a.lyr1"), U("[init]\r\nbackwidth=8\r\nbackheight=8\r\n"
+                                         "[a]\r\nfilename=data\\table\\sky.bmp\r\ndirtype=0\r\ntransparent=0\r\n"));
+    Director.SetExeDir(Folder.Path(QStringLiteral("engine")));
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Folder.Path(QStringLiteral("elsewhere"))));
+    TBitmap out;
+    const bool rendered = Render(settings, out);
+    QDir::setCurrent(started);
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(Rgb(out, 3, 3), 0x0000FFu);
+    EXPECT_EQ(Rgb(out, 5, 5), 0u); // 4 x 4, not the working folder's 6 x 6
+}

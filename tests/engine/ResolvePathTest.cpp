@@ -54,3 +54,16 @@ TEST(ResolvePath, EdgesOfTheFolders)
     r.SettingsPath = U("/home/u/scen/x/a.lyr1");
     EXPECT_EQ(ResolvePath(r), U("/home/u/scen\\f.bmp"));
 }
+
+TEST(ResolvePath, ANameStillRelativeLiesInTheEngineFolder)
+{
+    EXPECT_EQ(ResolveNamedFile(Request(0, "a\\f.bmp")), U("C:\\eng\\a\\f.bmp"));
+    EXPECT_EQ(ResolveNamedFile(Request(-1)), U("C:\\eng\\f.bmp"));
+    // Full paths, and what the folders made of the name, stay as they are.
+    EXPECT_EQ(ResolveNamedFile(Request(0, "D:\\x\\f.bmp")), U("D:\\x\\f.bmp"));
+    EXPECT_EQ(ResolveNamedFile(Request(0, "/x/f.bmp")), U("/x/f.bmp"));
+    EXPECT_EQ(ResolveNamedFile(Request(2)), U("C:\\eng\\data\\table\\f.bmp"));
+    TDirInf noBase = Request(4);
+    noBase.BaseDir.clear();
+    EXPECT_EQ(ResolveNamedFile(noBase), U("\\f.bmp"));
+}

@@ -47,7 +47,7 @@ TImageInfoPtr CopyInfo(const TImageInfo &source);
 
 struct TCompositionBackground {
     QString FileName;         // as written in the settings; empty = none
-    std::int8_t DirType = -1; // -1 = none
+    std::int8_t DirType = -1; // -1 = not written: none, or the renderer's default for a file
     int Width = SceneWidth;   // size of the composition area
     int Height = SceneHeight;
     TColorRef Color = kWhite;
