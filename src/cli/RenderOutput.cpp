@@ -2,6 +2,7 @@
 
 #include "pixels/BmpCodec.h"
 #include "pixels/PixelMemory.h"
+#include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "textfile/LatinText.h"
 
@@ -10,15 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #if defined(Q_OS_UNIX)
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -30,54 +27,20 @@ QString Extension(const QString &path)
 }
 
 // What a path that exists and is no regular file is, for the message that refuses it.
-QString KindOfSpecialFile(const QFileInfo &info)
+QString KindOfSpecialFile(TFileSystem::TNodeKind kind)
 {
-#if defined(Q_OS_UNIX)
-    struct stat st {};
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return QStringLiteral("a folder");
-        if (S_ISFIFO(st.st_mode))
-            return QStringLiteral("a FIFO (named pipe)");
-        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-            return QStringLiteral("a device");
-        if (S_ISSOCK(st.st_mode))
-            return QStringLiteral("a socket");
+    switch (kind) {
+    case TFileSystem::TNodeKind::Folder:
+        return QStringLiteral("a folder");
+    case TFileSystem::TNodeKind::Fifo:
+        return QStringLiteral("a FIFO (named pipe)");
+    case TFileSystem::TNodeKind::Device:
+        return QStringLiteral("a device");
+    case TFileSystem::TNodeKind::Socket:
+        return QStringLiteral("a socket");
+    default:
+        return QStringLiteral("not a regular file");
     }
-#endif
-    return info.isDir() ? QStringLiteral("a folder") : QStringLiteral("not a regular file");
-}
-
-// The system's own words for the last failed call, when Qt has none better.
-QString SystemReason(const QString &qtReason, int code)
-{
-    if (code != 0 && (qtReason.isEmpty() || qtReason == u"Unknown error"))
-        return QString::fromLocal8Bit(std::strerror(code));
-    return qtReason;
-}
-
-bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
-{
-    // Written beside the target and renamed over it; a symbolic link is followed, so its target is
-    // replaced and the link stays.
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = SystemReason(file.errorString(), errno);
-        return false;
-    }
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        *error = SystemReason(file.errorString(), errno);
-        file.cancelWriting();
-        return false;
-    }
-    errno = 0;
-    if (!file.commit()) {
-        *error = SystemReason(file.errorString(), errno);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -85,17 +48,15 @@ bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
 bool CheckOutputFile(const QString &path, QString *error)
 {
     // A path that exists must be a regular file, or a symbolic link to one: a device, a FIFO or a
-    // folder named as the output would be replaced by a regular file.
-    const QFileInfo info(path);
-    if (!info.isSymLink() && !info.exists())
+    // folder named as the output would be replaced by a regular file. A dangling link has its
+    // target created.
+    using Kind = TFileSystem::TNodeKind;
+    const Kind kind = TFileSystem::NodeKind(path);
+    if (kind == Kind::Missing || kind == Kind::DanglingLink || kind == Kind::File)
         return true;
-    if (info.isSymLink() && !info.exists())
-        return true; // a dangling link: its target is created
-    if (info.isFile())
-        return true;
-    *error = info.isSymLink()
-                 ? QStringLiteral("refused: a symbolic link to %1, not to a regular file").arg(KindOfSpecialFile(info))
-                 : QStringLiteral("refused: it exists and is %1, not a regular file").arg(KindOfSpecialFile(info));
+    *error = QFileInfo(path).isSymLink()
+                 ? QStringLiteral("refused: a symbolic link to %1, not to a regular file").arg(KindOfSpecialFile(kind))
+                 : QStringLiteral("refused: it exists and is %1, not a regular file").arg(KindOfSpecialFile(kind));
     return false;
 }
 
@@ -150,7 +111,8 @@ bool WriteRenderedPicture(const TBitmap &picture, const QString &path, QString *
                      .arg(QString::fromLatin1(AllocationFailureText(failure)));
         return false;
     }
-    return WriteBytes(path, bytes, error);
+    // A symbolic link to a regular file has its target replaced and stays a link.
+    return TFileSystem::WriteNativeFileAtomic(path, bytes, error);
 }
 
 void PrintFailure(const QString &text)

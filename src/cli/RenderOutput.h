@@ -22,8 +22,9 @@ bool IsSupportedOutput(const QString &path);
 bool CheckOutputFile(const QString &path, QString *error);
 
 // Writes the picture (atomically; a symbolic link to a regular file has its target replaced and
-// stays a link). False, with the reason in `error` (the system's own words for a write error), for
-// an empty picture, a refused output (see CheckOutputFile), memory running out, or a failed write.
+// stays a link; a failed write, a full disk included, leaves the old file as it was). False, with
+// the reason in `error`, for an empty picture, a refused output (see CheckOutputFile), memory
+// running out, or a failed write.
 bool WriteRenderedPicture(const TBitmap &picture, const QString &path, QString *error);
 
 // One line on stderr, prefixed with the program's name.

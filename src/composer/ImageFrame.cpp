@@ -9,12 +9,12 @@
 #include "pixels/Raster.h"
 #include "system/FileSystem.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -215,22 +215,6 @@ void TImageFrame::SetCardsShown(bool on)
     Invalidate();
 }
 
-namespace {
-
-// Written beside the target and renamed over it, so that a failure leaves the old file intact.
-bool SavePng(const QString &nativePath, const TBitmap &picture, QString *error)
-{
-    QSaveFile file(nativePath);
-    if (!file.open(QIODevice::WriteOnly) || !picture.AsImage().save(&file, "PNG") || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool TImageFrame::SaveImage(const QString &fileName, int mode, QString *error)
 {
     const TBitmap &shown = ShownPicture();
@@ -241,9 +225,19 @@ bool TImageFrame::SaveImage(const QString &fileName, int mode, QString *error)
         QGuiApplication::clipboard()->setImage(picture.AsImage().copy());
         return true;
     }
-    if (fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return SavePng(TFileSystem::NativePath(fileName), picture, error);
-    return TBmpCodec::Save(TFileSystem::NativePath(fileName), picture, TBmpFormat::Bits24, error);
+    QByteArray bytes;
+    if (fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.AsImage().save(&buffer, "PNG")) {
+            if (error)
+                *error = QStringLiteral("PNG 形式に変換できませんでした。");
+            return false;
+        }
+    } else {
+        bytes = TBmpCodec::Encode(picture, TBmpFormat::Bits24);
+    }
+    return TFileSystem::WriteFileAtomic(fileName, bytes, error);
 }
 
 bool TImageFrame::SelectParts(int index, TCellLayout &layout)

@@ -209,8 +209,9 @@ bool TLayerwright::WriteSettings(const QString &path)
 {
     QString why;
     if (!FFile->SaveSettingsFile(path, &why)) {
-        MessageSink()->ShowMessage(QStringLiteral("保存できませんでした。元のファイルはそのままです。\n%1").arg(why),
-                                   Shown(path));
+        MessageSink()->ShowMessage(
+            QStringLiteral("「%1」を保存できませんでした。元のファイルはそのままです。\n%2").arg(Shown(path), why),
+            Shown(path));
         return false;
     }
     EnableEditing(true);
@@ -222,7 +223,8 @@ bool TLayerwright::WritePicture(const QString &path)
 {
     QString why;
     if (!FView->ImageFrame1->SaveImage(path, 0, &why)) {
-        MessageSink()->ShowMessage(QStringLiteral("画像を保存できませんでした。\n%1").arg(why), Shown(path));
+        MessageSink()->ShowMessage(QStringLiteral("画像を「%1」に保存できませんでした。\n%2").arg(Shown(path), why),
+                                   Shown(path));
         return false;
     }
     return true;

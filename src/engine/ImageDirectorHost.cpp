@@ -331,6 +331,32 @@ bool StaysInFolder(const QString &name)
     return true;
 }
 
+// Why the capture may not be saved at `savePath` (empty when it may). The name must stay in the
+// capture document's folder as written and through symbolic links, and name nothing or a regular
+// file: the save never writes or replaces a file that is not the capture's own.
+QString SaveRefusal(const QString &saveFileName, const QString &savePath, const QString &folder)
+{
+    const QString where = QStringLiteral("画像を保存しません。保存先「%1」は").arg(saveFileName);
+    if (!StaysInFolder(saveFileName) || !TFileSystem::ResolvesInside(savePath, folder))
+        return where + QStringLiteral("キャプチャ文書のフォルダの外を指しています。");
+    using Kind = TFileSystem::TNodeKind;
+    switch (TFileSystem::NodeKind(TFileSystem::NativePath(savePath))) {
+    case Kind::Missing:
+    case Kind::File:
+        return QString();
+    case Kind::DanglingLink:
+        return where + QStringLiteral("リンク先のないシンボリックリンクです。");
+    case Kind::Folder:
+        return where + QStringLiteral("フォルダです。");
+    case Kind::Fifo:
+        return where + QStringLiteral("名前付きパイプ（FIFO）です。");
+    case Kind::Device:
+        return where + QStringLiteral("デバイスです。");
+    default:
+        return where + QStringLiteral("通常のファイルではありません。");
+    }
+}
+
 } // namespace
 
 TIniDocument TImageDirector::ReadCaptureDocument(const QString &path)
@@ -380,16 +406,20 @@ bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth
         return false;
     }
     if (depth == 1 && !saveFileName.isEmpty()) {
-        const QString savePath = TLogicalPath::ExtractFileDir(path) + QStringLiteral("\\") + saveFileName;
-        if (!StaysInFolder(saveFileName)) {
-            FFailure = QStringLiteral("the capture is not saved: \"%1\" leads out of the capture document's folder")
-                           .arg(saveFileName);
-            MessageSink()->ShowMessage(
-                QStringLiteral("画像を保存しません。保存先 \"%1\" はキャプチャ文書のフォルダの外を指しています。")
-                    .arg(saveFileName),
-                QString());
+        const QString folder = TLogicalPath::ExtractFileDir(path);
+        const QString savePath = folder + QStringLiteral("\\") + saveFileName;
+        // Refused before the user is asked to confirm, and again before writing, since the folder
+        // may change during the wait.
+        const auto refused = [&] {
+            const QString reason = SaveRefusal(saveFileName, savePath, folder);
+            if (reason.isEmpty())
+                return false;
+            FFailure = reason;
+            MessageSink()->ShowMessage(reason, QString());
+            return true;
+        };
+        if (refused())
             return false;
-        }
         QString text =
             ReplaceIgnoringCase(saveComment, QStringLiteral("%file%"), TLogicalPath::ExtractFileName(savePath));
         text = ReplaceIgnoringCase(text, QStringLiteral("%dir%"), TLogicalPath::ExtractFileDir(savePath));
@@ -403,9 +433,12 @@ bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth
             return false; // the scene went away while the user was asked
         if (!(FPump && FPump->IsKeyDown(TPauseKey::F9))) {
             const QByteArray file = TBmpCodec::Encode(bitmap, copyMode == 3 ? TBmpFormat::Bits1 : TBmpFormat::Bits32);
-            QString error;
-            if (!TFileSystem::WriteFileAtomic(savePath, file, &error)) {
-                FFailure = error;
+            QString reason;
+            if (refused()) {
+                result = false;
+            } else if (!TFileSystem::WriteFileAtomic(savePath, file, &reason)) {
+                FFailure = QStringLiteral("画像を「%1」に保存できませんでした。%2").arg(saveFileName, reason);
+                MessageSink()->ShowMessage(FFailure, QString());
                 result = false;
             }
         }

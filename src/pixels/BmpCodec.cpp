@@ -144,7 +144,8 @@ bool TBmpCodec::Save(const QString &nativePath, const TBitmap &bitmap, TBmpForma
 {
     QSaveFile file(nativePath);
     const QByteArray bytes = Encode(bitmap, format);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered: a buffered save file fails only at commit, and then renames the partial file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit())
         return BmpFail(error, file.errorString());
     return true;
 }

@@ -6,6 +6,13 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -162,37 +169,44 @@ bool TFileSystem::DirectoryExists(const QString &logical)
 std::optional<QByteArray> TFileSystem::ReadFile(const QString &logical, QString *error, qint64 maxBytes)
 {
     const QFileInfo info = NativeInfo(logical);
+    const QString shown = QDir::toNativeSeparators(logical);
+    const auto tooLarge = [&] {
+        SetError(error, QStringLiteral("ファイル「%1」は大きすぎます。読み込めるのは %2 バイトまでです。")
+                            .arg(shown)
+                            .arg(maxBytes));
+        return std::nullopt;
+    };
     if (!info.exists()) {
-        SetError(error, QStringLiteral("The file \"%1\" does not exist.").arg(logical));
+        SetError(error, QStringLiteral("ファイル「%1」がありません。").arg(shown));
         return std::nullopt;
     }
     // Pipes and devices are refused: reading one could block or never end.
     if (!info.isFile()) {
-        SetError(error, QStringLiteral("\"%1\" is not a file.").arg(logical));
+        SetError(error, QStringLiteral("「%1」はファイルではありません（フォルダや特殊なファイル）。").arg(shown));
         return std::nullopt;
     }
-    if (info.size() > maxBytes) {
-        SetError(error, QStringLiteral("The file \"%1\" is larger than %2 bytes.").arg(logical).arg(maxBytes));
-        return std::nullopt;
-    }
+    if (info.size() > maxBytes)
+        return tooLarge();
     // Unbuffered: the content goes straight from the system into the result, with no copy between.
     QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        SetError(error, QStringLiteral("The file \"%1\" cannot be read: %2").arg(logical, file.errorString()));
+    const auto fail = [&](int code) {
+        SetError(
+            error,
+            QStringLiteral("ファイル「%1」を読み取れません。%2").arg(shown, SystemReason(code, file.errorString())));
         return std::nullopt;
-    }
+    };
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(errno);
     // The file may have grown or shrunk since its size was taken: read what that size holds, then
     // whatever follows up to the limit.
     QByteArray bytes(static_cast<qsizetype>(info.size()), Qt::Uninitialized);
     qsizetype filled = 0;
-    const auto fail = [&] {
-        SetError(error, QStringLiteral("The file \"%1\" cannot be read: %2").arg(logical, file.errorString()));
-        return std::nullopt;
-    };
     while (filled < bytes.size()) {
+        errno = 0;
         const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
         if (got < 0)
-            return fail();
+            return fail(errno);
         if (got == 0)
             break;
         filled += static_cast<qsizetype>(got);
@@ -200,47 +214,153 @@ std::optional<QByteArray> TFileSystem::ReadFile(const QString &logical, QString 
     bytes.truncate(filled);
     char piece[1 << 14];
     while (true) {
+        errno = 0;
         const qint64 got = file.read(piece, sizeof piece);
         if (got < 0)
-            return fail();
+            return fail(errno);
         if (got == 0)
             break;
         bytes.append(piece, static_cast<qsizetype>(got));
-        if (bytes.size() > maxBytes) {
-            SetError(error, QStringLiteral("The file \"%1\" is larger than %2 bytes.").arg(logical).arg(maxBytes));
-            return std::nullopt;
-        }
+        if (bytes.size() > maxBytes)
+            return tooLarge();
     }
     return bytes;
+}
+
+QString TFileSystem::SystemReason(int code, const QString &systemText)
+{
+    switch (code) {
+    case ENOSPC:
+        return QStringLiteral("ディスクの空き容量が足りません。");
+#ifdef EDQUOT
+    case EDQUOT:
+        return QStringLiteral("ディスクの使用量の上限（クォータ）に達しています。");
+#endif
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("このファイルやフォルダへのアクセスが許可されていません。");
+    case EROFS:
+        return QStringLiteral("読み取り専用のディスクには書き込めません。");
+    case EFBIG:
+        return QStringLiteral("ファイルが大きさの上限を超えます。");
+    case EIO:
+        return QStringLiteral("ディスクの読み書きでエラーが起きました。");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("ファイルかフォルダが見つかりません。");
+    case EISDIR:
+        return QStringLiteral("同じ名前のフォルダがあります。");
+    case ENAMETOOLONG:
+        return QStringLiteral("名前が長すぎます。");
+    default:
+        break;
+    }
+    if (systemText.isEmpty() || systemText == u"Unknown error")
+        return QStringLiteral("システムがエラーを返しました。");
+    return QStringLiteral("システムがエラーを返しました（%1）。").arg(systemText);
 }
 
 bool TFileSystem::WriteFileAtomic(const QString &logical, const QByteArray &bytes, QString *error)
 {
     const QString native = NativePath(logical);
     if (native.isEmpty()) {
-        SetError(error, QStringLiteral("\"%1\" cannot be written: the path names no file here.").arg(logical));
+        SetError(error, QStringLiteral("この名前のファイルはここでは作れません。"));
         return false;
     }
-    if (QFileInfo(native).isDir()) {
-        SetError(error, QStringLiteral("\"%1\" cannot be written: it is a folder.").arg(logical));
+    return WriteNativeFileAtomic(native, bytes, error);
+}
+
+bool TFileSystem::WriteNativeFileAtomic(const QString &native, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo target(native);
+    if (target.isDir()) {
+        SetError(error, SystemReason(EISDIR, QString()));
         return false;
     }
+    if (!QFileInfo(target.absolutePath()).isDir()) {
+        SetError(error, QStringLiteral("保存先のフォルダがありません。"));
+        return false;
+    }
+    const auto fail = [error](int code, const QString &systemText) {
+        SetError(error, SystemReason(code, systemText));
+        return false;
+    };
+    // Unbuffered, so that each write reaches the system here and its failure is seen here: a
+    // buffered save file keeps small contents until commit, where a failed flush still renames the
+    // partial file over the target and can even report success.
     QSaveFile file(native);
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("\"%1\" cannot be written: %2").arg(logical, file.errorString()));
-        return false;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // The save file refuses a read-only target before asking the system.
+        const int code = errno != 0 ? errno : target.exists() && !target.isWritable() ? EACCES : 0;
+        return fail(code, file.errorString());
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        errno = 0;
+        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
+        if (step <= 0) {
+            const int code = errno;
+            const QString text = file.errorString();
+            file.cancelWriting(); // the partial file is removed, never committed
+            return fail(code, text);
+        }
+        written += static_cast<qsizetype>(step);
+    }
+#ifdef Q_OS_UNIX
+    // Some file systems give out space only when the data reaches the disk: a failure seen then
+    // must keep the old file too, and commit would ignore it.
+    errno = 0;
+    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        const int code = errno;
         file.cancelWriting();
-        SetError(error, QStringLiteral("\"%1\" cannot be written: %2").arg(logical, reason));
-        return false;
+        return fail(code, QString::fromLocal8Bit(std::strerror(code)));
     }
-    if (!file.commit()) {
-        SetError(error, QStringLiteral("\"%1\" cannot be written: %2").arg(logical, file.errorString()));
-        return false;
-    }
+#endif
+    errno = 0;
+    if (!file.commit())
+        return fail(errno, file.errorString());
     return true;
+}
+
+TFileSystem::TNodeKind TFileSystem::NodeKind(const QString &native)
+{
+    const QFileInfo info(native);
+    if (!info.exists())
+        return info.isSymLink() ? TNodeKind::DanglingLink : TNodeKind::Missing;
+    if (info.isFile())
+        return TNodeKind::File;
+    if (info.isDir())
+        return TNodeKind::Folder;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(native).constData(), &st) == 0) {
+        if (S_ISFIFO(st.st_mode))
+            return TNodeKind::Fifo;
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return TNodeKind::Device;
+        if (S_ISSOCK(st.st_mode))
+            return TNodeKind::Socket;
+    }
+#endif
+    return TNodeKind::Other;
+}
+
+bool TFileSystem::ResolvesInside(const QString &logical, const QString &folderLogical)
+{
+    QString folder = QFileInfo(NativePath(folderLogical)).canonicalFilePath();
+    if (folder.isEmpty())
+        return false;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    QFileInfo info(NativePath(logical));
+    while (!info.exists()) {
+        const QString parent = info.path();
+        if (parent == info.filePath())
+            return false;
+        info = QFileInfo(parent);
+    }
+    return (info.canonicalFilePath() + QLatin1Char('/')).startsWith(folder);
 }
 
 QStringList TFileSystem::ListDir(const QString &logical, QDir::Filters filters)

@@ -28,15 +28,31 @@ public:
     static bool FileExists(const QString &logical);
     static bool DirectoryExists(const QString &logical);
 
-    // The whole content of a regular file; nullopt with `error` set when it is missing, unreadable
-    // or larger than `maxBytes`.
+    // The whole content of a regular file; nullopt with `error` set (in the words shown to authors)
+    // when it is missing, unreadable or larger than `maxBytes`.
     static std::optional<QByteArray> ReadFile(const QString &logical, QString *error = nullptr,
                                               qint64 maxBytes = DefaultReadLimit);
 
-    // Writes beside the target and renames over it, so a failure leaves the old file intact. When
-    // the target exists under another letter case, that file is the one replaced. The folder must
-    // exist.
+    // Writes beside the target and renames over it only when every byte was written and synced, so
+    // a failure (a full disk included) leaves the old file intact. When the target exists under
+    // another letter case, that file is the one replaced; a symbolic link has its target replaced.
+    // The folder must exist. `error` gets the reason in the words shown to authors, without the
+    // file's name.
     static bool WriteFileAtomic(const QString &logical, const QByteArray &bytes, QString *error = nullptr);
+    // The same for a native path, taken as it stands (no case matching, "\\" is no separator).
+    static bool WriteNativeFileAtomic(const QString &native, const QByteArray &bytes, QString *error = nullptr);
+
+    // A failed call's reason in the words shown to authors: the system's error code (errno) where
+    // it has one of its own, else the system's text.
+    static QString SystemReason(int code, const QString &systemText);
+
+    // What a native path names, symbolic links followed.
+    enum class TNodeKind { Missing, File, Folder, Fifo, Device, Socket, DanglingLink, Other };
+    static TNodeKind NodeKind(const QString &native);
+
+    // True when the path, symbolic links followed as far as it exists, lies in `folderLogical`: a
+    // link inside the folder must not carry a write or a copy out of it.
+    static bool ResolvesInside(const QString &logical, const QString &folderLogical);
 
     // Entry names of a folder in code-point order, without "." and "..". Empty when the folder is
     // missing.

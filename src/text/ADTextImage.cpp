@@ -318,12 +318,7 @@ bool TADTextImage::SaveToFile(const QString &fileName, QString *error) const
     const std::optional<QByteArray> out = ToBytes(base, error);
     if (!out)
         return false;
-    if (!TFileSystem::WriteFileAtomic(fileName, *out)) {
-        if (error)
-            *error = WriteProblem(fileName);
-        return false;
-    }
-    return true;
+    return TFileSystem::WriteFileAtomic(fileName, *out, error);
 }
 
 std::optional<QByteArray> TADTextImage::ToBytes(const QByteArray &base, QString *error) const

@@ -42,8 +42,8 @@ public:
 
     // Lays out `lines` with `settings` on a new 632 x 420 picture, then cuts it to the document's
     // size. Stops at a line that, trimmed, is "[scrb:end]". After an error (a size above
-    // TBitmap::kMaxSide) a message box with the reason is shown, `error` (if given) set to it, and
-    // the 632 x 420 drawing returned.
+    // TBitmap::kMaxSide, or too little memory for the picture) a message box with the reason is
+    // shown, `error` (if given) set to it, and the 632 x 420 drawing returned.
     static std::unique_ptr<TBitmap> DrawText(const QStringList &lines, const TSCXInf &settings,
                                              QString *error = nullptr);
 

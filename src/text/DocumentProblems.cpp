@@ -19,21 +19,3 @@ QString ReadProblem(const QString &fileName, qint64 limit)
     }
     return QStringLiteral("ファイルを読み取れません。読み取りが許可されていない可能性があります。");
 }
-
-QString WriteProblem(const QString &fileName)
-{
-    const QString native = TFileSystem::NativePath(fileName);
-    if (native.isEmpty())
-        return QStringLiteral("この名前はここでは使えません。");
-    const QFileInfo target(native);
-    if (target.isDir())
-        return QStringLiteral("同じ名前のフォルダがあります。");
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.isDir())
-        return QStringLiteral("保存先のフォルダがありません。");
-    if (target.exists() && !target.isWritable())
-        return QStringLiteral("ファイルが書き込み禁止になっています。");
-    if (!folder.isWritable())
-        return QStringLiteral("保存先のフォルダに書き込む権限がありません。");
-    return QStringLiteral("ディスクの空きが足りないか、書き込みが許可されていません。");
-}

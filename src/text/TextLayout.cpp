@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -215,7 +216,16 @@ std::unique_ptr<TBitmap> TADTextImage::DrawText(const QStringList &lines, const 
         ReportDrawingError(SideTooLarge(settings.BackWidth, settings.BackHeight), error);
         return bitmap;
     }
-    bitmap->SetSize(FittedSide(settings.BackWidth, layout.UsedWidth(), SceneWidth),
-                    FittedSide(settings.BackHeight, layout.UsedHeight(), SceneHeight));
+    const int width = FittedSide(settings.BackWidth, layout.UsedWidth(), SceneWidth);
+    const int height = FittedSide(settings.BackHeight, layout.UsedHeight(), SceneHeight);
+    // A few bytes of document may ask for a picture of a gigabyte: when memory runs short, that is
+    // the document's error, not the program's end.
+    try {
+        bitmap->SetSize(width, height);
+    } catch (const std::bad_alloc &) {
+        ReportDrawingError(
+            QStringLiteral("メモリが足りないため、%1 × %2 ピクセルの画像を描画できません。").arg(width).arg(height),
+            error);
+    }
     return bitmap;
 }

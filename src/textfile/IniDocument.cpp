@@ -1,7 +1,7 @@
 #include "textfile/IniDocument.h"
 
-#include "textfile/Cp932.h"
 #include "system/FileSystem.h"
+#include "textfile/Cp932.h"
 #include "textfile/LatinText.h"
 
 namespace {
@@ -22,12 +22,12 @@ bool CheckNames(const QString &section, const QString &key, const QString &value
 {
     QString problem;
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
-        problem = QStringLiteral("A line break cannot be written into an INI file.");
+        problem = QStringLiteral("設定ファイルには改行を含む名前や値を書き込めません。");
     else if (HasOuterBlanks(section))
-        problem = QStringLiteral("The section name \"%1\" begins or ends with a blank.").arg(section);
+        problem = QStringLiteral("セクション名「%1」の先頭か末尾に空白があります。").arg(section);
     else if (key.isEmpty() || HasOuterBlanks(key) || key.contains(QLatin1Char('=')) ||
              key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')))
-        problem = QStringLiteral("\"%1\" cannot be used as a key name.").arg(key);
+        problem = QStringLiteral("「%1」はキー名に使えません。").arg(key);
     if (problem.isEmpty())
         return true;
     if (error)

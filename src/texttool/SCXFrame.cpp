@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -316,7 +317,8 @@ bool TSCXFrame::LoadDocument(const QString &fileName, QString *error)
 
     autoLineCB->setChecked(s.AutoLine);
     FLines = document.Lines;
-    FBitmap = *document.Bitmap;
+    // Moved, not copied: the picture may be as large as memory allows.
+    FBitmap = std::move(*document.Bitmap);
     FBitmap.SetBrushColor(s.BackColor);
     FFileName = fileName;
     return true;
@@ -327,7 +329,7 @@ void TSCXFrame::RenderText(const QStringList &lines, const TSCXInf &settings)
     FLines = lines;
     TADTextImage document;
     document.Render(lines, settings);
-    FBitmap = *document.Bitmap;
+    FBitmap = std::move(*document.Bitmap);
     FBitmap.SetBrushColor(settings.BackColor);
 }
 
@@ -335,7 +337,9 @@ bool TSCXFrame::SaveDocument(const QString &fileName, QString *error)
 {
     TADTextImage document;
     document.SourceFile = FFileName;
-    document.Render(FLines, GetSettings());
+    // Saving writes settings and text; the picture is not needed.
+    document.Lines = FLines;
+    document.Settings = GetSettings();
     if (!document.SaveToFile(fileName, error))
         return false;
     FFileName = fileName;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "cli/RunRenderer.h"
+#include "support/FailingWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -147,15 +148,42 @@ TEST_F(HostileFiles, AnOutputThatIsNoRegularFileIsRefused)
     EXPECT_EQ(picture.Width(), 4);
 }
 
-TEST_F(HostileFiles, AWriteErrorGivesTheSystemsReason)
+#if defined(__linux__)
+class FailingOutput : public HostileFiles, public ::testing::WithParamInterface<TFailingFolder::TKind> {};
+
+// An output written where the write fails partway (a full disk, a file size limit), whether the
+// picture is small enough to sit in a write buffer or not: exit 2 with the reason, and the old
+// file keeps its bytes.
+TEST_P(FailingOutput, AFailedWriteKeepsTheOldOutputAndSaysWhy)
 {
-    WriteFile(P("scene.lyr1"), "[init]\r\n");
-    const TRun run =
-        RunLimited(QStringLiteral(QM_LAYERWRIGHT_RENDER), {P("scene.lyr1"), P("o.bmp")}, RLIMIT_FSIZE, 64 * 1024);
-    EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_TRUE(run.Errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << run.Errors.toStdString();
-    EXPECT_FALSE(run.Errors.contains(QStringLiteral("Unknown error")));
+    TFailingFolder folder(GetParam());
+    if (!folder.Ready())
+        GTEST_SKIP() << "no file system can be mounted here";
+    WriteFile(P("small.lyr1"), "[init]\r\nbackwidth=4\r\nbackheight=3\r\n");
+    WriteFile(P("large.lyr1"), "[init]\r\n");
+    WriteFile(P("small.scrb"), "[scrb:init]\r\nbackwidth=4\r\nbackheight=3\r\n[scrb:begin]\r\n");
+    WriteFile(P("large.scrb"), "[scrb:init]\r\nbackwidth=632\r\nbackheight=420\r\n[scrb:begin]\r\n");
+    const QString output = folder.FilePath(QStringLiteral("out.bmp"));
+    WriteFile(output, "old picture");
+    folder.Fail();
+    for (const char *input : {"small.lyr1", "large.lyr1", "small.scrb", "large.scrb"}) {
+        SCOPED_TRACE(input);
+        const QString program = QString::fromLatin1(input).endsWith(QLatin1String(".scrb"))
+                                    ? QStringLiteral(QM_LETTERWRIGHT_RENDER)
+                                    : QStringLiteral(QM_LAYERWRIGHT_RENDER);
+        // The renderer inherits the file size limit, and SIGXFSZ ignored, from this process.
+        const TRun run = RunProgram(program, {P(input), output});
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_TRUE(run.Errors.contains(folder.Reason())) << run.Errors.toStdString();
+        QFile old(output);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old picture"));
+        EXPECT_EQ(folder.Files(), QStringList{QStringLiteral("out.bmp")});
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FailingOutput, TFailingFolder::All(), TFailingFolder::ParamName);
+#endif
 
 #ifndef QM_SANITIZED
 TEST_F(HostileFiles, RunningOutOfMemoryFailsTheFileNotTheProgram)

@@ -7,14 +7,20 @@
 #include "engine/EDDirector.h"
 #include "engine/ImageDirector.h"
 #include "pixels/BmpCodec.h"
+#include "support/FailingWrites.h"
 #include "support/RecordingSink.h"
 #include "support/ScriptedHost.h"
 #include "support/Utf8.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -369,5 +375,114 @@ TEST_F(Playback, ASaveNameLeadingOutOfTheFolderIsRefused)
     EXPECT_FALSE(QFileInfo::exists(Folder.Path(QStringLiteral("up.bmp"))));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/up.bmp")));
 }
+
+#if defined(Q_OS_UNIX)
+// Symbolic links must not carry a capture out of its folder, and only a regular file (or nothing)
+// is ever replaced; each refusal comes before the user is asked and says why.
+TEST_F(Playback, ASaveNameLeadingOutThroughLinksOrAtNoRegularFileIsRefused)
+{
+    TRecordingSink sink;
+    QTemporaryDir outside;
+    const auto out = [&outside](const char *name) { return outside.filePath(U(name)); };
+    Folder.WriteBytes(QStringLiteral("in/real.bmp"), "mine");
+    QFile victim(out("victim.bmp"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("theirs");
+    victim.close();
+    ASSERT_TRUE(QFile::link(out("victim.bmp"), Folder.Path(QStringLiteral("in/link.bmp"))));
+    ASSERT_TRUE(QFile::link(outside.path(), Folder.Path(QStringLiteral("in/linked"))));
+    ASSERT_TRUE(QFile::link(out("none.bmp"), Folder.Path(QStringLiteral("in/dangling.bmp"))));
+    ASSERT_TRUE(QFile::link(Folder.Path(QStringLiteral("in/real.bmp")), Folder.Path(QStringLiteral("in/alias.bmp"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Folder.Path(QStringLiteral("in/fifo.bmp"))).constData(), 0600), 0);
+    QDir().mkpath(Folder.Path(QStringLiteral("in/sub")));
+
+    struct Case {
+        const char *Name;
+        const char *Says;    // nullptr: saved
+        const char *Written; // the file that gets the picture, under "in"
+    };
+    const Case cases[] = {
+        {"link.bmp", "フォルダの外", nullptr},
+        {"linked\\new.bmp", "フォルダの外", nullptr},
+        {"LINKED/victim.bmp", "フォルダの外", nullptr},
+        {"dangling.bmp", "リンク先のない", nullptr},
+        {"fifo.bmp", "名前付きパイプ", nullptr},
+        {"sub", "フォルダです", nullptr},
+        {"good.bmp", nullptr, "good.bmp"},
+        {"sub\\good.bmp", nullptr, "sub/good.bmp"},
+        {"alias.bmp", nullptr, "real.bmp"}, // a link that stays in the folder
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        sink.Messages.clear();
+        Pump.Waits.clear();
+        Pump.Script = {Mouse(Pump.Now + 100, TPauseEvent::RightUp)};
+        const QString shot =
+            Folder.WriteText(QStringLiteral("in/s.shot"),
+                             U("[shot:init]\r\ncopymode=3\r\nclip=0,0,8,8\r\nsavefilename=") + U(c.Name) + U("\r\n"));
+        TBitmap captured;
+        const bool loaded = Director.LoadFile(shot, captured, 0);
+        if (c.Says) {
+            EXPECT_FALSE(loaded);
+            ASSERT_EQ(sink.Messages.size(), 1);
+            EXPECT_TRUE(sink.Messages[0].contains(U("画像を保存しません"))) << sink.Messages[0].toStdString();
+            EXPECT_TRUE(sink.Messages[0].contains(U(c.Says))) << sink.Messages[0].toStdString();
+            EXPECT_TRUE(Pump.Waits.isEmpty());
+            Pump.Script.clear();
+        } else {
+            EXPECT_TRUE(loaded);
+            EXPECT_TRUE(sink.Messages.isEmpty()) << sink.Messages.join(U("\n")).toStdString();
+            TBitmap back;
+            EXPECT_TRUE(TBmpCodec::Load(Folder.Path(U("in/") + U(c.Written)), back));
+            EXPECT_EQ(back.Width(), 8);
+        }
+    }
+    QFile after(out("victim.bmp"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("theirs"));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("victim.bmp")});
+    EXPECT_TRUE(QFileInfo(Folder.Path(QStringLiteral("in/alias.bmp"))).isSymLink());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Folder.Path(QStringLiteral("in/fifo.bmp"))).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+#endif
+
+#if defined(__linux__)
+class PlaybackFailingDisk : public Playback, public ::testing::WithParamInterface<TFailingFolder::TKind> {};
+
+// A capture saved where the write fails keeps the old picture and tells the author why.
+TEST_P(PlaybackFailingDisk, ACaptureThatCannotBeWrittenKeepsTheOldPictureAndSaysWhy)
+{
+    TFailingFolder folder(GetParam());
+    if (!folder.Ready())
+        GTEST_SKIP() << "no file system can be mounted here";
+    const QString shot = folder.FilePath(QStringLiteral("s.shot"));
+    const QString saved = folder.FilePath(QStringLiteral("pic.bmp"));
+    for (const auto &[path, bytes] :
+         {std::pair{shot, QByteArray("[shot:init]\r\ncopymode=2\r\nsavefilename=pic.bmp\r\n")},
+          std::pair{saved, QByteArray("old picture")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    TRecordingSink sink;
+    Pump.Script = {Mouse(1200, TPauseEvent::RightUp)};
+    folder.Fail();
+    TBitmap captured;
+    EXPECT_FALSE(Director.LoadFile(shot, captured, 0));
+    folder.Heal();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old picture"));
+    ASSERT_EQ(sink.Messages.size(), 1);
+    EXPECT_TRUE(sink.Messages[0].contains(QStringLiteral("pic.bmp"))) << sink.Messages[0].toStdString();
+    EXPECT_TRUE(sink.Messages[0].contains(folder.Reason())) << sink.Messages[0].toStdString();
+    EXPECT_EQ(Host.Title(), QStringLiteral("host"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlaybackFailingDisk, TFailingFolder::All(), TFailingFolder::ParamName);
+#endif
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "system/FileSystem.h"
+#include "support/FailingWrites.h"
 #include "support/Utf8.h"
 
 #include <QDir>
@@ -6,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -131,7 +134,7 @@ TEST_F(FileSystemTest, FailuresReportAndLeaveNothingBehind)
                           Case{"\\data", TFileSystem::DefaultReadLimit}, Case{"\\data\\table\\card.bmp", 3}}) {
         error.clear();
         EXPECT_FALSE(TFileSystem::ReadFile(FRoot + U(c.logical), &error, c.limit).has_value()) << c.logical;
-        EXPECT_FALSE(error.isEmpty()) << c.logical;
+        EXPECT_TRUE(error.contains(U("ファイル"))) << error.toStdString(); // the authors' words
     }
     EXPECT_TRUE(TFileSystem::ReadFile(FRoot + U("\\data\\table\\card.bmp"), &error, 4).has_value());
 }
@@ -148,4 +151,64 @@ TEST_F(FileSystemTest, APipeIsNeitherReadNorTakenForAMissingFile)
     EXPECT_FALSE(TFileSystem::ReadFile(pipe, &error).has_value());
     EXPECT_FALSE(error.isEmpty());
 }
+#endif
+
+TEST(FileSystemReasons, TheSystemsErrorIsSaidInTheAuthorsWords)
+{
+    struct Case {
+        int Code;
+        const char *SystemText;
+        const char *Says;
+    };
+    const Case cases[] = {
+        {ENOSPC, "No space left on device", "ディスクの空き容量が足りません"},
+        {EDQUOT, "Disk quota exceeded", "上限（クォータ）"},
+        {EACCES, "Permission denied", "許可されていません"},
+        {EROFS, "Read-only file system", "読み取り専用"},
+        {EFBIG, "File too large", "大きさの上限"},
+        // No words of our own: the system's text, inside ours.
+        {ENODEV, "No such device", "システムがエラーを返しました（No such device）"},
+        {0, "", "システムがエラーを返しました。"},
+    };
+    for (const Case &c : cases) {
+        const QString reason = TFileSystem::SystemReason(c.Code, U(c.SystemText));
+        EXPECT_TRUE(reason.contains(U(c.Says))) << reason.toStdString();
+        const bool ownWords = c.Code != ENODEV && c.Code != 0;
+        if (ownWords) {
+            EXPECT_FALSE(reason.contains(U(c.SystemText))) << reason.toStdString();
+        }
+    }
+}
+
+#if defined(__linux__)
+class FileSystemFailingWrites : public ::testing::TestWithParam<TFailingFolder::TKind> {};
+
+// A write that fails partway, whether the contents would sit in a write buffer (small) or not
+// (large), leaves the old file as it was, no half-written file beside it, and says why.
+TEST_P(FileSystemFailingWrites, AFailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    TFailingFolder folder(GetParam());
+    if (!folder.Ready())
+        GTEST_SKIP() << "no file system can be mounted here";
+    const QString target = folder.FilePath(U("doc.lyr1"));
+    Put(target, "old contents");
+    folder.Fail();
+    for (const qsizetype size : {qsizetype(100), qsizetype(1) << 20}) {
+        for (const QString &name : {target, folder.FilePath(U("new.lyr1"))}) {
+            QString error;
+            EXPECT_FALSE(TFileSystem::WriteFileAtomic(name, QByteArray(size, 'n'), &error)) << size;
+            EXPECT_TRUE(error.contains(folder.Reason())) << error.toStdString();
+        }
+        EXPECT_EQ(Get(target), QByteArray("old contents"));
+        EXPECT_EQ(folder.Files(), QStringList{U("doc.lyr1")});
+    }
+    if (GetParam() == TFailingFolder::SizeLimit) {
+        folder.Heal();
+        QString error;
+        EXPECT_TRUE(TFileSystem::WriteFileAtomic(target, "new contents", &error)) << error.toStdString();
+        EXPECT_EQ(Get(target), QByteArray("new contents"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileSystemFailingWrites, TFailingFolder::All(), TFailingFolder::ParamName);
 #endif

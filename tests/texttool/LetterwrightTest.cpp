@@ -7,9 +7,11 @@
 #include "texttool/SCXFrame.h"
 
 #include "LetterwrightFixture.h"
+#include "support/FailingWrites.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -210,6 +212,62 @@ TEST_F(LetterwrightTest, FailedSaveSaysWhyAndKeepsTheOldFile)
     }
     EXPECT_FALSE(QFile::exists(FDir.FilePath(u"missing/new.scrb"_s)));
 }
+
+#if defined(__linux__)
+class LetterwrightFailingDisk : public LetterwrightTest, public ::testing::WithParamInterface<TFailingFolder::TKind> {};
+
+// Ctrl+S where the write fails partway (a full disk, a file size limit): the document keeps its
+// bytes, the window its "*", and the author reads the system's reason in Japanese.
+TEST_P(LetterwrightFailingDisk, CtrlSKeepsTheFileAndTheMarkAndSaysWhy)
+{
+    TFailingFolder folder(GetParam());
+    if (!folder.Ready())
+        GTEST_SKIP() << "no file system can be mounted here";
+    const QString path = folder.FilePath(u"letter.scrb"_s);
+    ASSERT_TRUE(QFile::copy(WriteDocument(u"letter.scrb"_s, {}, {u"元の本文"_s}), path));
+    const QByteArray before = TScratchDir::ReadBytes(path);
+    FWindow.show();
+    Open(path);
+    FWindow.TextForm()->SetLines({u"書き換えた本文"_s});
+    ASSERT_TRUE(FWindow.isWindowModified());
+    FWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&FWindow));
+
+    folder.Fail();
+    QTest::keyClick(&FWindow, Qt::Key_S, Qt::ControlModifier);
+    folder.Heal();
+    EXPECT_EQ(TScratchDir::ReadBytes(path), before);
+    EXPECT_TRUE(FWindow.isWindowModified());
+    ASSERT_EQ(FSink.Messages.size(), 1);
+    EXPECT_TRUE(FSink.Messages[0].contains(u"letter.scrb"_s)) << FSink.Messages[0].toStdString();
+    EXPECT_TRUE(FSink.Messages[0].contains(folder.Reason())) << FSink.Messages[0].toStdString();
+    EXPECT_EQ(folder.Files(), QStringList{u"letter.scrb"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LetterwrightFailingDisk, TFailingFolder::All(), TFailingFolder::ParamName);
+
+#if !defined(QM_SANITIZED)
+// A few bytes that declare a 16384 x 16384 picture, opened while memory is short: the document
+// opens with its text and settings, the reason shows in a message, and the program goes on.
+TEST_F(LetterwrightTest, ADocumentLargerThanTheMemoryLeftOpensWithTheReason)
+{
+    const QString path = WriteDocument(u"big.scrb"_s, {u"backwidth=16384"_s, u"backheight=16384"_s}, {u"大きな絵"_s});
+    ASSERT_LT(QFileInfo(path).size(), 100);
+    FWindow.show();
+    {
+        TAddressSpaceLimit limit(qint64(256) << 20);
+        ASSERT_TRUE(limit.Set());
+        Open(path);
+    }
+    ASSERT_EQ(FSink.Messages.size(), 1);
+    EXPECT_TRUE(FSink.Messages[0].contains(u"メモリが足りない"_s)) << FSink.Messages[0].toStdString();
+    EXPECT_TRUE(FSink.Messages[0].contains(u"16384 × 16384"_s)) << FSink.Messages[0].toStdString();
+    EXPECT_EQ(FWindow.TextForm()->GetLines(), QStringList{u"大きな絵"_s});
+    EXPECT_EQ(Caption(), u"Letterwright - "_s + path);
+    EXPECT_FALSE(FWindow.isWindowModified());
+}
+#endif
+#endif
 
 TEST_F(LetterwrightTest, DropsOpenTheFirstFileWhenItIsADocumentOnEveryWindow)
 {

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -56,25 +55,6 @@ bool StaysInside(const QString &fileName)
     return true;
 }
 
-// True when the path, links followed as far as it exists, lies in `folder`: a link inside either
-// folder must not carry a copy out of it.
-bool ResolvesInside(const QString &logical, const QString &folderLogical)
-{
-    QString folder = QFileInfo(TFileSystem::NativePath(folderLogical)).canonicalFilePath();
-    if (folder.isEmpty())
-        return false;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    QFileInfo info(TFileSystem::NativePath(logical));
-    while (!info.exists()) {
-        const QString parent = info.path();
-        if (parent == info.filePath())
-            return false;
-        info = QFileInfo(parent);
-    }
-    return (info.canonicalFilePath() + QLatin1Char('/')).startsWith(folder);
-}
-
 bool MakeFolder(const QString &logicalDir)
 {
     if (logicalDir.isEmpty() || TFileSystem::DirectoryExists(logicalDir))
@@ -92,7 +72,7 @@ std::optional<QString> CopyReferenced(const QString &fileName, const QString &so
     const QString target = destDir + QLatin1Char('\\') + fileName;
     if (!TFileSystem::FileExists(source))
         return QStringLiteral("テンプレートのフォルダにありません");
-    if (!ResolvesInside(source, sourceDir) || !ResolvesInside(target, destDir))
+    if (!TFileSystem::ResolvesInside(source, sourceDir) || !TFileSystem::ResolvesInside(target, destDir))
         return QStringLiteral("フォルダの外を指す名前はコピーしません");
     if (TFileKey::Same(source, target))
         return std::nullopt; // saved beside the template: the file is already there
