@@ -2,6 +2,7 @@
 
 #include "pixels/BmpCodec.h"
 #include "pixels/PixelMemory.h"
+#include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "textfile/LatinText.h"
 
@@ -17,11 +18,6 @@
 #include <cstring>
 #include <new>
 
-#if defined(Q_OS_UNIX)
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 QString Extension(const QString &path)
@@ -32,20 +28,19 @@ QString Extension(const QString &path)
 // What a path that exists and is no regular file is, for the message that refuses it.
 QString KindOfSpecialFile(const QFileInfo &info)
 {
-#if defined(Q_OS_UNIX)
-    struct stat st {};
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return QStringLiteral("a folder");
-        if (S_ISFIFO(st.st_mode))
-            return QStringLiteral("a FIFO (named pipe)");
-        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-            return QStringLiteral("a device");
-        if (S_ISSOCK(st.st_mode))
-            return QStringLiteral("a socket");
+    using TKind = TFileSystem::TSpecialKind;
+    switch (TFileSystem::SpecialKindOf(info.absoluteFilePath())) {
+    case TKind::Folder:
+        return QStringLiteral("a folder");
+    case TKind::Pipe:
+        return QStringLiteral("a FIFO (named pipe)");
+    case TKind::Device:
+        return QStringLiteral("a device");
+    case TKind::Socket:
+        return QStringLiteral("a socket");
+    default:
+        return QStringLiteral("not a regular file");
     }
-#endif
-    return info.isDir() ? QStringLiteral("a folder") : QStringLiteral("not a regular file");
 }
 
 // The system's own words for the last failed call, when Qt has none better.

@@ -115,8 +115,8 @@ private:
     // Loads a file (logical path) with its folder as the base folder.
     bool LoadInto(const QString &path, TBitmap &bitmap);
     // The cell taken from the clipboard, or null when there is none; `offered` tells whether the
-    // clipboard held a cell or content format at all.
-    TImageInfoPtr PastedCell(bool &offered) const;
+    // clipboard held a cell or content format at all, `error` why one held could not be read.
+    TImageInfoPtr PastedCell(bool &offered, QString &error) const;
 
     TPathCtrl *FPaths = nullptr;
     IAddingForm *FView = nullptr;
@@ -130,4 +130,6 @@ private:
     // The re-edited part's clip: kept through decoration changes and placed with the part.
     TClipRect FReEditClip;
     bool FReEditClipValid = false;
+    // Why the file selected in the folder list could not be loaded; empty when it was.
+    QString FLoadFailure;
 };

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 bool HasDriveLetter(const QString &path)
@@ -98,6 +102,23 @@ void SetError(QString *error, const QString &text)
         *error = text;
 }
 
+QString TooLarge(const QString &logical, qint64 maxBytes)
+{
+    return QStringLiteral("ファイル「%1」は %2 バイトを超えるため読み込みません。").arg(logical).arg(maxBytes);
+}
+
+// In the author's words: the system's own texts for a failed read are not.
+QString NotRead(const QString &logical, const QFile &file)
+{
+    QString why = QStringLiteral("読み取りに失敗しました");
+    if (file.error() == QFileDevice::PermissionsError ||
+        (file.error() == QFileDevice::OpenError && !QFileInfo(file.fileName()).isReadable()))
+        why = QStringLiteral("読み取りが許可されていません");
+    else if (file.error() == QFileDevice::ResourceError)
+        why = QStringLiteral("システムの資源が足りません");
+    return QStringLiteral("ファイル「%1」を読み取れません（%2）。").arg(logical, why);
+}
+
 } // namespace
 
 QString TFileSystem::NativePath(const QString &logical)
@@ -163,22 +184,23 @@ std::optional<QByteArray> TFileSystem::ReadFile(const QString &logical, QString 
 {
     const QFileInfo info = NativeInfo(logical);
     if (!info.exists()) {
-        SetError(error, QStringLiteral("The file \"%1\" does not exist.").arg(logical));
+        SetError(error, QStringLiteral("ファイル「%1」が見つかりません。").arg(logical));
         return std::nullopt;
     }
     // Pipes and devices are refused: reading one could block or never end.
     if (!info.isFile()) {
-        SetError(error, QStringLiteral("\"%1\" is not a file.").arg(logical));
+        SetError(error,
+                 QStringLiteral("「%1」はファイルではありません（%2）。").arg(logical, SpecialKindName(logical)));
         return std::nullopt;
     }
     if (info.size() > maxBytes) {
-        SetError(error, QStringLiteral("The file \"%1\" is larger than %2 bytes.").arg(logical).arg(maxBytes));
+        SetError(error, TooLarge(logical, maxBytes));
         return std::nullopt;
     }
     // Unbuffered: the content goes straight from the system into the result, with no copy between.
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        SetError(error, QStringLiteral("The file \"%1\" cannot be read: %2").arg(logical, file.errorString()));
+        SetError(error, NotRead(logical, file));
         return std::nullopt;
     }
     // The file may have grown or shrunk since its size was taken: read what that size holds, then
@@ -186,7 +208,7 @@ std::optional<QByteArray> TFileSystem::ReadFile(const QString &logical, QString 
     QByteArray bytes(static_cast<qsizetype>(info.size()), Qt::Uninitialized);
     qsizetype filled = 0;
     const auto fail = [&] {
-        SetError(error, QStringLiteral("The file \"%1\" cannot be read: %2").arg(logical, file.errorString()));
+        SetError(error, NotRead(logical, file));
         return std::nullopt;
     };
     while (filled < bytes.size()) {
@@ -207,7 +229,7 @@ std::optional<QByteArray> TFileSystem::ReadFile(const QString &logical, QString 
             break;
         bytes.append(piece, static_cast<qsizetype>(got));
         if (bytes.size() > maxBytes) {
-            SetError(error, QStringLiteral("The file \"%1\" is larger than %2 bytes.").arg(logical).arg(maxBytes));
+            SetError(error, TooLarge(logical, maxBytes));
             return std::nullopt;
         }
     }
@@ -251,4 +273,44 @@ QStringList TFileSystem::ListDir(const QString &logical, QDir::Filters filters)
     QStringList entries = QDir(native).entryList(filters | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+TFileSystem::TSpecialKind TFileSystem::SpecialKindOf(const QString &logical)
+{
+    const QFileInfo info = NativeInfo(logical);
+    if (!info.exists() || info.isFile())
+        return TSpecialKind::None;
+    if (info.isDir())
+        return TSpecialKind::Folder;
+#if defined(Q_OS_UNIX)
+    struct stat st {};
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0) {
+        if (S_ISFIFO(st.st_mode))
+            return TSpecialKind::Pipe;
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return TSpecialKind::Device;
+        if (S_ISSOCK(st.st_mode))
+            return TSpecialKind::Socket;
+    }
+#endif
+    return TSpecialKind::Other;
+}
+
+QString TFileSystem::SpecialKindName(const QString &logical)
+{
+    switch (SpecialKindOf(logical)) {
+    case TSpecialKind::None:
+        return QString();
+    case TSpecialKind::Folder:
+        return QStringLiteral("フォルダ");
+    case TSpecialKind::Pipe:
+        return QStringLiteral("名前付きパイプ");
+    case TSpecialKind::Device:
+        return QStringLiteral("デバイス");
+    case TSpecialKind::Socket:
+        return QStringLiteral("ソケット");
+    case TSpecialKind::Other:
+        break;
+    }
+    return QStringLiteral("通常のファイルではないもの");
 }

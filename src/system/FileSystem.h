@@ -27,6 +27,12 @@ public:
     // True for regular files only (not folders, devices or pipes).
     static bool FileExists(const QString &logical);
     static bool DirectoryExists(const QString &logical);
+    // What a path that exists and is no regular file is (links followed); None for a regular file
+    // or nothing.
+    enum class TSpecialKind { None, Folder, Pipe, Device, Socket, Other };
+    static TSpecialKind SpecialKindOf(const QString &logical);
+    // The same in the author's words ("フォルダ", "名前付きパイプ", "デバイス", ...); empty for None.
+    static QString SpecialKindName(const QString &logical);
 
     // The whole content of a regular file; nullopt with `error` set when it is missing, unreadable
     // or larger than `maxBytes`.

@@ -1,7 +1,7 @@
 #include "textfile/IniDocument.h"
 
-#include "textfile/Cp932.h"
 #include "system/FileSystem.h"
+#include "textfile/Cp932.h"
 #include "textfile/LatinText.h"
 
 namespace {
@@ -22,12 +22,12 @@ bool CheckNames(const QString &section, const QString &key, const QString &value
 {
     QString problem;
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
-        problem = QStringLiteral("A line break cannot be written into an INI file.");
+        problem = QStringLiteral("改行は設定ファイルに書けません。");
     else if (HasOuterBlanks(section))
         problem = QStringLiteral("The section name \"%1\" begins or ends with a blank.").arg(section);
     else if (key.isEmpty() || HasOuterBlanks(key) || key.contains(QLatin1Char('=')) ||
              key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')))
-        problem = QStringLiteral("\"%1\" cannot be used as a key name.").arg(key);
+        problem = QStringLiteral("「%1」はキーの名前に使えません。").arg(key);
     if (problem.isEmpty())
         return true;
     if (error)
