@@ -114,7 +114,7 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
 {
     if (!TFileSystem::FileExists(path)) {
         if (error)
-            *error = QStringLiteral("file not found");
+            *error = QStringLiteral("ファイルが見つかりません。");
         return false;
     }
     const std::shared_ptr<const TIniDocument> document = TEDDirector::ReadSettingsDocument(path, error);

@@ -7,10 +7,13 @@
 #include "system/MessageSink.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QStatusTipEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,6 +65,14 @@ TDirListFrame::TDirListFrame(QWidget *parent)
     cellListView->setBatchSize(500);
     connect(cellListView, &QListWidget::itemSelectionChanged, this, [this] { cellListViewSelectItem(); });
     connect(cellListView, &QListWidget::itemDoubleClicked, this, [this] { cellListViewDblClick(); });
+    // A click on the entry already selected shows it again (the host may show something else by now).
+    cellListView->viewport()->installEventFilter(this);
+    connect(cellListView, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (cellListView->row(item) == FRowBeforePress && !FUpdating) {
+            FLastItem = -1;
+            cellListViewSelectItem();
+        }
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -161,6 +172,8 @@ void TDirListFrame::ListFolder(const QString &dir)
     if (cellListView->count() > 1)
         cellListView->setCurrentRow(0);
     FUpdating = false;
+    // What the list highlights is what the host shows.
+    cellListViewSelectItem();
 }
 
 void TDirListFrame::WatchListedFolder(const QString &nativeDir)
@@ -215,6 +228,13 @@ void TDirListFrame::FolderVanished(QString dir) // a copy: `dir` is often Browse
                                QString());
 }
 
+bool TDirListFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cellListView->viewport() && event->type() == QEvent::MouseButtonPress)
+        FRowBeforePress = SelectedRow();
+    return QWidget::eventFilter(watched, event);
+}
+
 int TDirListFrame::SelectedRow() const
 {
     const QList<QListWidgetItem *> selected = cellListView->selectedItems();
@@ -263,6 +283,10 @@ int TDirListFrame::RootDirType() const
 void TDirListFrame::SetListHint(const QString &text)
 {
     cellListView->setToolTip(text);
+    // The status bar shows it as well, now, while the entry it describes is the one selected.
+    cellListView->setStatusTip(text);
+    QStatusTipEvent tip(text);
+    QCoreApplication::sendEvent(cellListView, &tip);
 }
 
 void TDirListFrame::ChooseExtensions()

@@ -38,7 +38,7 @@ public:
     void ResetSelection();
     // Fills the list from `dir` (logical): folders first ("..", below the root), then the files the
     // filter lets through, each group in name order, letter case ignored. A missing folder lists
-    // nothing.
+    // nothing. With two entries or more the first is selected and reported to the host.
     void ListFolder(const QString &dir);
     void OpenRoot(const QString &dir);
 
@@ -50,6 +50,8 @@ public:
     QString SelectedFullName() const;
     // 2 for "data\table", 3 for "Scheme", 4 for the scenario (1 while none is open), -1 otherwise.
     int RootDirType() const;
+    // The list's hint, as its tooltip and its status tip (sent at once, for the main window's
+    // status bar).
     void SetListHint(const QString &text);
     // The extension dialog; on OK the new filter applies and the selected root is listed again.
     void ChooseExtensions();
@@ -75,6 +77,9 @@ public:
     QComboBox *folderSelectCB;
     QListWidget *cellListView;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QString RootDir(int entry) const;
     int SelectedRow() const;
@@ -85,6 +90,7 @@ private:
     void WatchListedFolder(const QString &nativeDir);
 
     int FLastItem = -1;
+    int FRowBeforePress = -1; // the entry selected when the mouse went down on the list
     int FDepth = 0;
     int FLastFolderIndex = -1;
     TPathCtrl FPathCtrl;

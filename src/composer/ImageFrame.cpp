@@ -25,6 +25,7 @@ namespace {
 constexpr TColorRef kGrey = 0x00808080;
 constexpr TColorRef kRed = 0x000000FF;
 constexpr int kMinSize = 3;
+constexpr int kBand = 3; // width of the edge bands, on each side of the outline
 
 int ScenePixel(double position, int zoom)
 {
@@ -52,10 +53,20 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override
     {
-        FFrame.ViewImageMouseDown(X(event), Y(event), event->modifiers());
+        FFrame.ViewImageMouseDown(X(event), Y(event), event->modifiers(), event->button());
     }
-    void mouseMoveEvent(QMouseEvent *event) override { FFrame.ViewImageMouseMove(X(event), Y(event)); }
-    void mouseReleaseEvent(QMouseEvent *) override { FFrame.ViewImageMouseUp(); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        // A release that went elsewhere (a menu or another window took it) ends the drag here.
+        if (FFrame.Dragging() && !(event->buttons() & Qt::LeftButton))
+            FFrame.ViewImageMouseUp();
+        FFrame.ViewImageMouseMove(X(event), Y(event));
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            FFrame.ViewImageMouseUp();
+    }
     void mouseDoubleClickEvent(QMouseEvent *) override { FFrame.FrameDblClick(); }
     void wheelEvent(QWheelEvent *event) override
     {
@@ -272,11 +283,15 @@ TImageFrame::TEdge TImageFrame::EdgeAt(int x, int y) const
     const int left = b.x(), top = b.y(), right = b.x() + b.width() + 1, bottom = b.y() + b.height() + 1;
     const int dx = std::abs(x - right);
     const int dy = std::abs(y - bottom);
-    if (dx < 3 && dy < 3)
+    // Each band reaches along the part only, and as far past its ends as the band is wide: a press
+    // over another part above, below or beside it picks that part.
+    const bool alongHeight = top - kBand < y && y < bottom + kBand;
+    const bool alongWidth = left - kBand < x && x < right + kBand;
+    if (dx < kBand && dy < kBand)
         return TEdge::Corner;
-    if (dx < 3)
+    if (dx < kBand && alongHeight)
         return TEdge::Right;
-    if (dy < 3)
+    if (dy < kBand && alongWidth)
         return TEdge::Bottom;
     if (left < x && x < right && top < y && y < bottom)
         return TEdge::Inside;
@@ -306,7 +321,7 @@ void TImageFrame::HitTest(int x, int y)
     FMode = Moving;
 }
 
-void TImageFrame::ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifiers)
+void TImageFrame::ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
     if (FMode != Idle)
         return;
@@ -320,6 +335,10 @@ void TImageFrame::ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifie
     } else {
         HitTest(x, y);
     }
+    // Any button picks; only the left one drags. The context menu of a right click takes the
+    // release, so a drag begun by it would follow the mouse after the menu closed.
+    if (button != Qt::LeftButton)
+        FMode = Idle;
     ++FDragSerial;
     const TPartId current = FComposition.Current();
     if (current == 0) {
@@ -406,6 +425,24 @@ void TImageFrame::ViewImageMouseUp()
         NotifyPartsAndSelectEvent(FComposition.CurrentIndex());
     }
     FMode = Idle;
+    Redraw();
+}
+
+bool TImageFrame::Dragging() const
+{
+    return FMode == Moving || FMode == Sizing || FMode == SizingHeight || FMode == SizingWidth;
+}
+
+void TImageFrame::CancelDrag()
+{
+    if (!Dragging())
+        return;
+    FMode = Idle;
+    // The drag's one undo step is taken back and dropped: the parts are where the drag began and
+    // the history is as it was before it.
+    CompositionEdit::DropDrag(FComposition, FDragSerial);
+    if (NotifyPartsAndSelectEvent)
+        NotifyPartsAndSelectEvent(FComposition.CurrentIndex());
     Redraw();
 }
 
@@ -502,6 +539,10 @@ void TImageFrame::keyPressEvent(QKeyEvent *event)
     }
     if (ctrl && event->key() == Qt::Key_0) {
         SetZoom(1);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && Dragging()) {
+        CancelDrag();
         return;
     }
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;

@@ -73,9 +73,13 @@ public:
     QLabel *positionLabel;
 
     // Mouse handling of the view image, in scene pixels.
-    void ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifiers);
+    void ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifiers, Qt::MouseButton button = Qt::LeftButton);
     void ViewImageMouseMove(int x, int y);
     void ViewImageMouseUp();
+    // A move or resize by the mouse is under way.
+    bool Dragging() const;
+    // Escape: the parts back where the drag began, without a step in the history.
+    void CancelDrag();
     void FrameDblClick();
     void ViewImageWheel(int steps, Qt::KeyboardModifiers modifiers);
 

@@ -6,6 +6,7 @@
 #include "composer/StartOptions.h"
 #include "composer/TemplateForm.h"
 #include "composer/ViewForm.h"
+#include "composer/WindowPlacement.h"
 #include "desktop/FileDrops.h"
 #include "system/FileSystem.h"
 
@@ -20,7 +21,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
 #include <QToolBar>
 #include <QUndoStack>
 
@@ -69,6 +73,7 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
     FParts->ReEditing = false;
     AddDealerWindow(FView, FView);
     AddDealerWindow(FParts, FParts);
+    FTemplate->installEventFilter(this);
 
     CreateActions();
     CreateMenus();
@@ -272,9 +277,12 @@ void TLayerwright::ShowWindow(QWidget *window)
     if (QMdiSubWindow *sub = SubWindowOf(window)) {
         sub->show();
         window->show();
+        sub->raise();
         FMdiArea->setActiveSubWindow(sub);
         return;
     }
+    if (window == FParts || window == FView)
+        ArrangeToolWindows();
     window->show();
     window->raise();
 }
@@ -299,9 +307,28 @@ void TLayerwright::ArrangeSeparate()
     FView->setParent(this, Qt::Window);
     FTemplate->move(200, 200);
     adjustSize();
-    const QPoint at = frameGeometry().topLeft();
-    FParts->move(at + QPoint(0, 50));
-    FView->move(at + QPoint(20, 70));
+    // The bar at the top left of the screen, so that the view and parts windows find room below
+    // and beside it when they first open (ArrangeToolWindows).
+    if (const QScreen *shown = screen())
+        move(shown->availableGeometry().topLeft());
+}
+
+// The first time they open, the view and parts windows are placed so that none covers another;
+// afterwards they stay where the author put them.
+void TLayerwright::ArrangeToolWindows()
+{
+    if (FToolWindowsPlaced || IsMdi() || !screen())
+        return;
+    FToolWindowsPlaced = true;
+    // Before the window manager has framed this window its frame is not known: take at least a
+    // title bar and thin borders, as the other two windows will have.
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(8, title + 8));
+    const auto outer = [frame](const QWidget *w) { return w->size().expandedTo(w->minimumSizeHint()) + frame; };
+    const TToolWindowPlaces places = PlaceToolWindows(
+        screen()->availableGeometry(), QRect(frameGeometry().topLeft(), size() + frame), outer(FParts), outer(FView));
+    FParts->move(places.Parts);
+    FView->move(places.View);
 }
 
 // "/mdi": the three windows inside the client area, each keeping its caption and frame.
@@ -383,6 +410,11 @@ bool TLayerwright::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         NoteActivated(static_cast<QWidget *>(watched));
+    // Hints of the program's other windows show in this window's status bar, as its own do.
+    if (event->type() == QEvent::StatusTip) {
+        statusBar()->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

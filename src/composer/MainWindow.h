@@ -122,6 +122,7 @@ private:
     // The main window's keys win over a window's own action on the same key, so each fires once.
     void TakeOverShortcuts(QWidget *window);
     void ArrangeSeparate();
+    void ArrangeToolWindows();
     void ArrangeInside();
     int RunTemplateInside();
     void NoteActivated(QWidget *widget);
@@ -149,4 +150,5 @@ private:
     std::uint8_t FCopyMode = 1;
     QString FCaptionPath;
     bool FTemplateRunning = false;
+    bool FToolWindowsPlaced = false;
 };

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QUndoStack>
 
 namespace {
@@ -132,9 +133,12 @@ void TLayerwright::OpenScenario(const QString &path)
     FParts->ReEditing = false;
     FParts->ListScenarioFolder();
     EnableEditing(true);
-    // A summary that cannot be read leaves the flag names as they were.
-    if (const std::optional<QStringList> flags = TSummaryReader::ReadFlagNames(path))
+    // A summary that cannot be read leaves the flag names as they were, and says why.
+    QString why;
+    if (const std::optional<QStringList> flags = TSummaryReader::ReadFlagNames(path, &why))
         FParts->SetFlagNames(*flags);
+    else if (!why.isEmpty())
+        statusBar()->showMessage(QStringLiteral("フラグ名を読み込めませんでした：%1").arg(why));
     UpdateCaption();
 }
 

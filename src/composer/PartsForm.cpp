@@ -5,6 +5,7 @@
 #include "composer/FormFont.h"
 #include "composer/InitFrame.h"
 #include "composer/model/CompositionPlace.h"
+#include "composer/LoadFailure.h"
 #include "effects/ABitmap.h"
 #include "engine/PathCtrl.h"
 #include "system/FileSystem.h"
@@ -240,8 +241,14 @@ void TPartsForm::OnFileSelected(const QString &path)
         return;
     }
     const QString ext = TLogicalPath::ExtractFileExt(path);
-    // The loader leaves a picture it could not load as it was; sounds get a note instead.
-    if (!LoadInto(path, FSource) && ext == QStringLiteral(".wav")) {
+    FLoadFailure.clear();
+    const bool loaded = LoadInto(path, FSource);
+    if (!loaded && ext != QStringLiteral(".wav")) {
+        // Nothing of the file before stays in the preview: "配置" would place it under this name.
+        FSource = TBitmap(0, 0);
+        FLoadFailure = LoadFailureReason(path);
+    } else if (!loaded) {
+        // Sounds get a note instead of a picture.
         FSource.SetSize(12, 12);
         FillColor(FSource, FSource.BrushColor());
         QImage image = FSource.AsImage();
@@ -343,11 +350,12 @@ void TPartsForm::ListScenarioFolder()
     Refreshing = true;
     ClearPreview();
     DirListFrame1->SetPathCtrl(*FPaths);
-    // At the scenario root, whatever folder the shared state last browsed.
-    DirListFrame1->OpenRoot(FPaths->ScenarioDir);
     for (QPushButton *button : {entryBitBtn, backBitBtn, ClearBitBtn})
         button->setEnabled(true);
     Refreshing = false;
+    // At the scenario root, whatever folder the shared state last browsed; the entry the list
+    // highlights is previewed.
+    DirListFrame1->OpenRoot(FPaths->ScenarioDir);
 }
 
 void TPartsForm::SetFlagNames(const QStringList &names)

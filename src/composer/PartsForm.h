@@ -117,8 +117,8 @@ private:
     // The source picture as a cell without its file shows: `width` x `height` (bounded) in `color`.
     void MakeBlankSource(int width, int height, TColorRef color);
     // The cell taken from the clipboard, or null when there is none; `offered` tells whether the
-    // clipboard held a cell or content format at all.
-    TImageInfoPtr PastedCell(bool &offered) const;
+    // clipboard held a cell or content format at all, `error` why one held could not be read.
+    TImageInfoPtr PastedCell(bool &offered, QString &error) const;
 
     TPathCtrl *FPaths = nullptr;
     IAddingForm *FView = nullptr;
@@ -135,4 +135,6 @@ private:
     // The re-edited part's colour and flag, placed with it unless the author picks another flag.
     TColorRef FReEditColor = 0;
     QString FReEditFlag;
+    // Why the file selected in the folder list could not be loaded; empty when it was.
+    QString FLoadFailure;
 };

@@ -3,6 +3,7 @@
 #include "composer/DirListFrame.h"
 #include "composer/InitFrame.h"
 #include "composer/PartsForm.h"
+#include "composer/PasteMessages.h"
 #include "composer/model/PartName.h"
 #include "effects/ABitmap.h"
 #include "engine/CWCellDirector.h"
@@ -51,6 +52,12 @@ void TPartsForm::entryBitBtnClick()
     const QString name = TrimmedPartName(PartsEdit->text());
     if (name != PartsEdit->text())
         PartsEdit->setText(name);
+    if (!ReEditing && !FLoadFailure.isEmpty() && DirListFrame1->IsFileSelected()) {
+        MessageSink()->ShowMessage(
+            QStringLiteral("「%1」を配置できません。\n%2").arg(DirListFrame1->SelectedRelativeName(), FLoadFailure),
+            QString());
+        return;
+    }
     const bool canPlace =
         !name.isEmpty() && (ReEditing || (DirListFrame1->IsFileSelected() && FPreview.PixelCount() != 0));
     if (!canPlace || name == QStringLiteral("init") || !FView) {
@@ -145,16 +152,16 @@ void TPartsForm::CopyToClipboard(std::uint8_t mode)
         Beep();
 }
 
-TImageInfoPtr TPartsForm::PastedCell(bool &offered) const
+TImageInfoPtr TPartsForm::PastedCell(bool &offered, QString &error) const
 {
     TCWCellDirector director;
     offered = true;
     switch (director.ClipboardKind()) {
     case TClipboardKind::Cell:
-        return director.PasteCell();
+        return director.PasteCell(&error);
     case TClipboardKind::Content: {
         // A content's first entry is its background.
-        TNamedCells cells = director.PasteContent();
+        TNamedCells cells = director.PasteContent(&error);
         return cells.empty() ? nullptr : std::move(cells.front().Info);
     }
     default:
@@ -166,10 +173,14 @@ TImageInfoPtr TPartsForm::PastedCell(bool &offered) const
 void TPartsForm::PasteFromClipboard()
 {
     bool offered = false;
-    const TImageInfoPtr cell = PastedCell(offered);
+    QString error;
+    const TImageInfoPtr cell = PastedCell(offered, error);
     if (!cell) {
-        // A cell or content that could not be read whole (cut short, damaged) pastes nothing.
-        if (offered)
+        // A cell or content that could not be read whole (cut short, damaged) pastes nothing, and
+        // says why as the view window does.
+        if (offered && !error.isEmpty())
+            ReportDamagedPaste(error);
+        else if (offered)
             Beep();
         return;
     }

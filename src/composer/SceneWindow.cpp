@@ -25,6 +25,7 @@ void TSceneWindow::ShowPicture(const TBitmap &picture)
     FillColor(FOwn, 0);
     CopyRect(FOwn, 0, 0, picture.Width(), picture.Height(), picture, 0, 0);
     FSurface = FOwn;
+    FNote.clear();
     update();
 }
 
@@ -40,10 +41,21 @@ bool TSceneWindow::PaintInto(TBitmap &target)
     return true;
 }
 
+void TSceneWindow::ShowNote(const QString &text)
+{
+    FNote = text;
+    update();
+}
+
 void TSceneWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.drawImage(event->rect(), FSurface.AsImage(), event->rect());
+    if (FNote.isEmpty())
+        return;
+    const QRect box = rect().adjusted(24, 24, -24, -24);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, FNote);
 }
 
 void TSceneWindow::closeEvent(QCloseEvent *event)

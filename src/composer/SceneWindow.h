@@ -25,6 +25,9 @@ public:
     // The picture the window shows by itself (drawn at the top left over black); the surface
     // starts again from it.
     void ShowPicture(const TBitmap &picture);
+    // A text shown over the scene (why nothing could be played); empty shows none.
+    void ShowNote(const QString &text);
+    QString Note() const { return FNote; }
 
     TBitmap *Surface() override { return &FSurface; }
     // Drawn at once, so a step of a moving frame is seen even when no wait follows it.
@@ -47,6 +50,7 @@ protected:
 private:
     TBitmap FOwn;
     TBitmap FSurface;
+    QString FNote;
     TCursorStack FCursors;
 };
 

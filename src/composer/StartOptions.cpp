@@ -4,12 +4,26 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// A switch written the Windows way ("/MDI", "/sdi") that names nothing on disk.
+bool IsOtherSwitch(const QString &argument)
+{
+    static const QRegularExpression word(QStringLiteral("^/[^/\\\\]+$"));
+    return word.match(argument).hasMatch() && !QFileInfo::exists(argument);
+}
+
+} // namespace
 
 TStartOptions ParseStartOptions(QStringList arguments, const QString &programDir)
 {
     TStartOptions options;
-    if (arguments.size() > 1 && arguments[1] == u"/mdi") {
-        options.Mdi = true;
+    // Only "/mdi" exactly puts the windows inside; any other switch in its place gives separate
+    // windows, as no switch does, rather than being taken for a file that is then not found.
+    if (arguments.size() > 1 && (arguments[1] == u"/mdi" || IsOtherSwitch(arguments[1]))) {
+        options.Mdi = arguments[1] == u"/mdi";
         arguments.removeAt(1);
     }
     QCommandLineParser parser;

@@ -2,6 +2,7 @@
 
 #include "composer/DirListFrame.h"
 #include "composer/FormFont.h"
+#include "composer/ListMessageBox.h"
 #include "engine/EDDirector.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
@@ -10,33 +11,32 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kPreviewSide = 105;
 
-QPushButton *AddButton(QWidget *parent, const char *name, const QString &caption, QRect place)
+QPushButton *AddButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
     button->setAutoDefault(false);
     return button;
 }
 
-QFrame *AddBevel(QWidget *parent, const char *name, QRect place)
+QFrame *AddBevel(QWidget *parent, const char *name)
 {
     auto *bevel = new QFrame(parent);
     bevel->setObjectName(QLatin1String(name));
     bevel->setFrameShape(QFrame::Box);
     bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(place);
-    bevel->lower();
     return bevel;
 }
 
@@ -45,9 +45,8 @@ QFrame *AddBevel(QWidget *parent, const char *name, QRect place)
 TLYRTmpForm::TLYRTmpForm(QWidget *parent) : QDialog(parent), FDirector(std::make_unique<TEDDirector>())
 {
     setObjectName(QStringLiteral("LYRTmpForm"));
-    setWindowTitle(QStringLiteral("テンプレートウィンドウ"));
+    setWindowTitle(Caption);
     setFont(FormFont(12));
-    setFixedSize(386, 300);
     BuildControls();
     InstallDialogs();
 
@@ -56,6 +55,8 @@ TLYRTmpForm::TLYRTmpForm(QWidget *parent) : QDialog(parent), FDirector(std::make
     black.fill(Qt::black);
     ShowPreview(black);
     ShowPage(0);
+    // Its content's size, also inside the main window, where nothing else sizes it.
+    resize(sizeHint());
 }
 
 TLYRTmpForm::~TLYRTmpForm()
@@ -68,47 +69,86 @@ TLYRTmpForm::~TLYRTmpForm()
 
 void TLYRTmpForm::BuildControls()
 {
-    Bevel1 = AddBevel(this, "Bevel1", QRect(4, 4, 157, 220));
-    SectionLabel = new QLabel(QStringLiteral("ファイル名"), this);
+    // Left: the blank (its section name or the comment, its file name, the preview, the page) and
+    // the page buttons; right: the folder list; below: the window's own buttons.
+    Bevel1 = AddBevel(this, "Bevel1");
+    SectionLabel = new QLabel(QStringLiteral("ファイル名"), Bevel1);
     SectionLabel->setObjectName(QStringLiteral("SectionLabel"));
-    SectionLabel->setGeometry(12, 10, 141, 57);
+    SectionLabel->setFixedWidth(141);
+    SectionLabel->setMinimumHeight(57);
     SectionLabel->setWordWrap(true);
     SectionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    FileNameEdit = new QLineEdit(this);
+    FileNameEdit = new QLineEdit(Bevel1);
     FileNameEdit->setObjectName(QStringLiteral("FileNameEdit"));
-    FileNameEdit->setGeometry(12, 70, 141, 21);
+    FileNameEdit->setFixedWidth(141);
     FileNameEdit->setReadOnly(true);
     FileNameEdit->hide();
+    // Hidden or shown, it keeps its room, so that the preview does not jump between pages.
+    QSizePolicy keepRoom = FileNameEdit->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    FileNameEdit->setSizePolicy(keepRoom);
 
-    Image1 = new QLabel(this);
+    Image1 = new QLabel(Bevel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(30, 96, kPreviewSide, kPreviewSide);
+    Image1->setFixedSize(kPreviewSide, kPreviewSide);
 
-    pageCountLabel = new QLabel(QStringLiteral("page 0/0"), this);
+    pageCountLabel = new QLabel(QStringLiteral("page 0/0"), Bevel1);
     pageCountLabel->setObjectName(QStringLiteral("pageCountLabel"));
-    pageCountLabel->setGeometry(12, 205, 141, 16);
 
-    Bevel2 = AddBevel(this, "Bevel2", QRect(4, 228, 157, 32));
-    prevBitBtn = AddButton(this, "prevBitBtn", QStringLiteral("前へ"), QRect(8, 232, 48, 24));
-    entryBitBtn = AddButton(this, "entryBitBtn", QStringLiteral("セット"), QRect(58, 232, 49, 24));
-    nextBitBtn = AddButton(this, "nextBitBtn", QStringLiteral("次へ"), QRect(109, 232, 48, 24));
+    auto *blankLayout = new QVBoxLayout(Bevel1);
+    blankLayout->setContentsMargins(8, 6, 8, 4);
+    blankLayout->addWidget(SectionLabel);
+    blankLayout->addWidget(FileNameEdit);
+    blankLayout->addWidget(Image1, 0, Qt::AlignHCenter);
+    blankLayout->addWidget(pageCountLabel);
+    blankLayout->addStretch(1);
+
+    Bevel2 = AddBevel(this, "Bevel2");
+    prevBitBtn = AddButton(Bevel2, "prevBitBtn", QStringLiteral("前へ"));
+    entryBitBtn = AddButton(Bevel2, "entryBitBtn", QStringLiteral("セット"));
+    nextBitBtn = AddButton(Bevel2, "nextBitBtn", QStringLiteral("次へ"));
     prevBitBtn->setEnabled(false);
+    auto *pageButtons = new QHBoxLayout(Bevel2);
+    pageButtons->setContentsMargins(3, 3, 3, 3);
+    pageButtons->setSpacing(2);
+    for (QPushButton *button : {prevBitBtn, entryBitBtn, nextBitBtn})
+        pageButtons->addWidget(button);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(Bevel1, 1);
+    left->addWidget(Bevel2);
 
     DirListFrame1 = new TDirListFrame(this);
     DirListFrame1->setObjectName(QStringLiteral("DirListFrame1"));
-    DirListFrame1->setGeometry(168, 4, 212, 191);
-    extBB = AddButton(this, "extBB", QStringLiteral("ext"), QRect(332, 200, 48, 24));
+    extBB = AddButton(this, "extBB", QStringLiteral("ext"));
+    auto *right = new QVBoxLayout;
+    right->addWidget(DirListFrame1, 1);
+    right->addWidget(extBB, 0, Qt::AlignRight);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     static_cast<QFrame *>(Panel1)->setFrameShape(QFrame::StyledPanel);
-    Panel1->setGeometry(0, 264, 386, 36);
-    saveBitBtn = AddButton(Panel1, "saveBitBtn", QStringLiteral("保存"), QRect(6, 6, 64, 24));
-    BitBtn3 = AddButton(Panel1, "BitBtn3", QStringLiteral("閉じる"), QRect(76, 6, 64, 24));
-    resetBitBtn = AddButton(Panel1, "resetBitBtn", QStringLiteral("リセット"), QRect(146, 6, 72, 24));
-    BitBtn1 = AddButton(Panel1, "BitBtn1", QStringLiteral("閲覧"), QRect(230, 6, 64, 24));
-    sourceBitBtn = AddButton(Panel1, "sourceBitBtn", QStringLiteral("tlyrソース"), QRect(300, 6, 80, 24));
+    saveBitBtn = AddButton(Panel1, "saveBitBtn", QStringLiteral("保存"));
+    BitBtn3 = AddButton(Panel1, "BitBtn3", QStringLiteral("閉じる"));
+    resetBitBtn = AddButton(Panel1, "resetBitBtn", QStringLiteral("リセット"));
+    BitBtn1 = AddButton(Panel1, "BitBtn1", QStringLiteral("閲覧"));
+    sourceBitBtn = AddButton(Panel1, "sourceBitBtn", QStringLiteral("tlyrソース"));
+    auto *windowButtons = new QHBoxLayout(Panel1);
+    windowButtons->setContentsMargins(6, 4, 6, 4);
+    for (QPushButton *button : {saveBitBtn, BitBtn3, resetBitBtn})
+        windowButtons->addWidget(button);
+    windowButtons->addSpacing(8);
+    windowButtons->addWidget(BitBtn1);
+    windowButtons->addWidget(sourceBitBtn);
+
+    auto *body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addLayout(right, 1);
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 0);
+    main->addLayout(body, 1);
+    main->addWidget(Panel1);
 
     connect(prevBitBtn, &QPushButton::clicked, this, [this] { prevBitBtnClick(); });
     connect(nextBitBtn, &QPushButton::clicked, this, [this] { nextBitBtnClick(); });
@@ -134,6 +174,10 @@ void TLYRTmpForm::InstallDialogs()
                                                                                        : QString();
     };
     ShowMessage = [](const QString &text) { MessageSink()->ShowMessage(text, QString()); };
+    ShowList = [this](const QString &text, const QStringList &items) {
+        TListMessageBox box(this, text, items);
+        box.exec();
+    };
     OpenWithShell = [](const QString &path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(TFileSystem::NativePath(path)));
     };
@@ -168,6 +212,10 @@ bool TLYRTmpForm::LoadTemplate(const QString &fileName)
     TBlankLoader loader;
     QString error;
     std::optional<QList<TBlankInf>> blanks = loader.Load(fileName, &error);
+    if (!blanks && !loader.Unwritable.isEmpty()) {
+        ShowList(QStringLiteral("テンプレートを開けません。\n") + error, loader.Unwritable);
+        return false;
+    }
     if (!blanks) {
         ShowMessage(QStringLiteral("テンプレートを読み込めません。\n") + error);
         return false;
@@ -186,7 +234,7 @@ void TLYRTmpForm::OpenTemplate(const QString &fileName)
         return;
     FTemplateFile = fileName;
     ShowPage(0);
-    setWindowTitle(QStringLiteral("LYRTmpForm - ") + fileName);
+    setWindowTitle(Caption + QStringLiteral(" - ") + fileName);
     FSaveProposal = ScenarioDir() + QStringLiteral("\\*.lyr1");
     RunModal();
 }
@@ -235,6 +283,15 @@ void TLYRTmpForm::nextBitBtnClick()
 void TLYRTmpForm::entryBitBtnClick()
 {
     const QString name = DirListFrame1->SelectedRelativeName();
+    if (FPage > 0 && FPage <= FBlanks.size()) {
+        // A name the settings file cannot hold would make the filled template impossible to save.
+        TBlankInf probe = FBlanks[FPage - 1];
+        probe.FileName = name;
+        if (const QString why = BlankProblem(probe); !why.isEmpty()) {
+            ShowMessage(QStringLiteral("「%1」は空欄に設定できません。\n%2").arg(name, why));
+            return;
+        }
+    }
     FileNameEdit->setText(name);
     if (FPage > 0 && FPage <= FBlanks.size()) {
         FBlanks[FPage - 1].FileName = name;
@@ -265,10 +322,10 @@ void TLYRTmpForm::saveBitBtnClick()
     }
     if (result.NotCopied.isEmpty())
         return;
-    QString text = QStringLiteral("次のファイルはコピーしませんでした：");
+    QStringList items;
     for (const TSkippedCopy &skipped : result.NotCopied)
-        text += QStringLiteral("\n%1（%2）").arg(skipped.FileName, skipped.Reason);
-    ShowMessage(text);
+        items.append(QStringLiteral("%1（%2）").arg(skipped.FileName, skipped.Reason));
+    ShowList(QStringLiteral("次のファイルはコピーしませんでした："), items);
 }
 
 void TLYRTmpForm::resetBitBtnClick()

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ class TEDDirector;
 
 class TLYRTmpForm : public QDialog {
 public:
+    static inline const QString Caption = QStringLiteral("テンプレートウィンドウ");
+
     explicit TLYRTmpForm(QWidget *parent = nullptr);
     ~TLYRTmpForm() override;
 
@@ -70,6 +73,8 @@ public:
     // the desktop's associated program; the modal run returns the dialog's result.
     std::function<QString(const QString &proposed)> ChooseSaveFile;
     std::function<void(const QString &text)> ShowMessage;
+    // A message with a list of any length (it scrolls).
+    std::function<void(const QString &text, const QStringList &items)> ShowList;
     std::function<void(const QString &path)> OpenWithShell;
     std::function<int()> RunModal;
 

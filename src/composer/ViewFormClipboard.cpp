@@ -4,6 +4,7 @@
 #include "composer/ViewForm.h"
 
 #include "composer/ClearQuestion.h"
+#include "composer/PasteMessages.h"
 #include "composer/model/ClearCommands.h"
 #include "engine/EDDirector.h"
 #include "system/FileSystem.h"
@@ -41,12 +42,6 @@ private:
     TComposition &FComposition;
     TSideState FBefore;
 };
-
-void ReportDamagedPaste(const QString &why)
-{
-    MessageSink()->ShowMessage(
-        QStringLiteral("クリップボードのデータが壊れているため、何も貼り付けませんでした。\n%1").arg(why), QString());
-}
 
 } // namespace
 

@@ -28,6 +28,8 @@ void TViewForm::Connect()
 
     FollowComposition();
     connect(&FComposition, &TComposition::backgroundChanged, this, [this] { RefreshBackground(); });
+    // A reset brings the background colour back to white: the swatch shows what a save writes.
+    connect(&FComposition, &TComposition::compositionReset, this, [this] { RefreshBackground(); });
     connect(&FComposition, &TComposition::decorationChanged, this, [this] {
         initFrame1->setImageInfo(CopyInfo(FComposition.Decoration()).release());
         if (viewTabControl->currentIndex() == 1)

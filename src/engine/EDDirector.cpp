@@ -500,7 +500,7 @@ bool TEDDirector::SaveComposition(const QString &path, TImageInfo *init, const T
     const TConsumeAll consumeParts{parts};
     if (partSources.size() != parts.size()) {
         if (error)
-            *error = QStringLiteral("Each part needs its source.");
+            *error = QStringLiteral("パーツと元の節の数が合わないため保存できません。");
         return false;
     }
 

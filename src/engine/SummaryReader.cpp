@@ -1,9 +1,9 @@
 #include "engine/SummaryReader.h"
 
 #include "system/ByteStream.h"
-#include "textfile/Cp932.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
+#include "textfile/Cp932.h"
 
 namespace {
 
@@ -63,24 +63,27 @@ std::optional<QStringList> TSummaryReader::ParseFlagNames(QByteArrayView bytes, 
 {
     TByteReader in(bytes);
     if (!SkipStrings(in, kHeaderStrings) || !in.Skip(kHeaderValues * 4))
-        return Fail(error, QStringLiteral("The scenario summary ends inside its header."));
+        return Fail(error, QStringLiteral("シナリオの Summary.wsm が見出しの途中で終わっています。"));
 
     std::uint32_t firstCount = 0;
     if (!ReadCount(in, kMinFirstTableEntry, firstCount))
-        return Fail(error, QStringLiteral("The scenario summary's first table does not fit in the file."));
+        return Fail(error, QStringLiteral("シナリオの Summary.wsm の最初の表がファイルに収まっていません。"));
     for (std::uint32_t i = 0; i < firstCount; ++i) {
         if (!SkipStrings(in, 1) || !in.Skip(4) || !SkipStrings(in, kFirstTableStrings))
-            return Fail(error, QStringLiteral("The scenario summary ends inside entry %1 of its first table.").arg(i));
+            return Fail(
+                error,
+                QStringLiteral("シナリオの Summary.wsm が最初の表の %1 番目の項目の途中で終わっています。").arg(i + 1));
     }
 
     std::uint32_t flagCount = 0;
     if (!ReadCount(in, kMinFlagEntry, flagCount))
-        return Fail(error, QStringLiteral("The scenario summary's flag table does not fit in the file."));
+        return Fail(error, QStringLiteral("シナリオの Summary.wsm のフラグの表がファイルに収まっていません。"));
     QStringList names;
     for (std::uint32_t i = 0; i < flagCount; ++i) {
         QByteArrayView name;
         if (!ReadString(in, name) || !in.Skip(1) || !SkipStrings(in, kFlagStrings))
-            return Fail(error, QStringLiteral("The scenario summary ends inside flag %1.").arg(i));
+            return Fail(error,
+                        QStringLiteral("シナリオの Summary.wsm が %1 番目のフラグの途中で終わっています。").arg(i + 1));
         const qsizetype zero = name.indexOf('\0');
         names.append(TCp932::Decode(zero < 0 ? name : name.first(zero)));
     }

@@ -182,7 +182,7 @@ std::optional<QByteArray> TFileSystem::ReadFile(const QString &logical, QString 
     }
     // Pipes and devices are refused: reading one could block or never end.
     if (!info.isFile()) {
-        SetError(error, QStringLiteral("「%1」はファイルではありません（フォルダや特殊なファイル）。").arg(shown));
+        SetError(error, QStringLiteral("「%1」はファイルではありません（%2）。").arg(shown, SpecialKindName(logical)));
         return std::nullopt;
     }
     if (info.size() > maxBytes)
@@ -371,4 +371,26 @@ QStringList TFileSystem::ListDir(const QString &logical, QDir::Filters filters)
     QStringList entries = QDir(native).entryList(filters | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+QString TFileSystem::SpecialKindName(const QString &logical)
+{
+    switch (NodeKind(NativePath(logical))) {
+    case TNodeKind::Missing:
+    case TNodeKind::File:
+        return QString();
+    case TNodeKind::Folder:
+        return QStringLiteral("フォルダ");
+    case TNodeKind::Fifo:
+        return QStringLiteral("名前付きパイプ");
+    case TNodeKind::Device:
+        return QStringLiteral("デバイス");
+    case TNodeKind::Socket:
+        return QStringLiteral("ソケット");
+    case TNodeKind::DanglingLink:
+        return QStringLiteral("行き先のないリンク");
+    case TNodeKind::Other:
+        break;
+    }
+    return QStringLiteral("通常のファイルではないもの");
 }

@@ -49,6 +49,9 @@ public:
     // What a native path names, symbolic links followed.
     enum class TNodeKind { Missing, File, Folder, Fifo, Device, Socket, DanglingLink, Other };
     static TNodeKind NodeKind(const QString &native);
+    // What a logical path names when it is no regular file, in the author's words ("フォルダ",
+    // "名前付きパイプ", "デバイス", ...); empty for a regular file or nothing.
+    static QString SpecialKindName(const QString &logical);
 
     // True when the path, symbolic links followed as far as it exists, lies in `folderLogical`: a
     // link inside the folder must not carry a write or a copy out of it.

@@ -122,8 +122,10 @@ TEST(DirListFrame, WalksDownAndBackAndNamesFilesRelativeToTheRoot)
     EXPECT_EQ(Captions(frame),
               (QStringList{u"sub1"_s, u"a.BMP"_s, u"c.Jpeg"_s, u"e.tilm"_s, u"f.shot"_s, u"G.lyr1"_s, u"z.SCRB"_s}));
     EXPECT_EQ(frame.LastFolderIndex(), 0);
+    // The entry the list highlights is reported, so the host shows what is highlighted.
+    const QString root = engine.ExeDir() + u"\\data\\table"_s;
     EXPECT_EQ(frame.SelectedCaption(), u"sub1"_s);
-    EXPECT_TRUE(host.Reported.isEmpty());
+    EXPECT_EQ(host.Reported, QStringList{root + u"\\sub1"_s});
     for (int i = 0; i < frame.cellListView->count(); ++i)
         EXPECT_FALSE(frame.cellListView->item(i)->icon().isNull()) << i;
 
@@ -136,9 +138,9 @@ TEST(DirListFrame, WalksDownAndBackAndNamesFilesRelativeToTheRoot)
 
     host.Reported.clear();
     Click(frame, u"y.lyr1"_s);
-    Click(frame, u"y.lyr1"_s); // the same entry again is not reported again
-    const QString root = engine.ExeDir() + u"\\data\\table"_s;
-    EXPECT_EQ(host.Reported, QStringList{root + u"\\sub1\\sub2\\y.lyr1"_s});
+    Click(frame, u"y.lyr1"_s); // a click on the entry already selected shows it again
+    frame.cellListView->setCurrentRow(frame.cellListView->currentRow()); // no new selection: not again
+    EXPECT_EQ(host.Reported, QStringList(2, root + u"\\sub1\\sub2\\y.lyr1"_s));
     EXPECT_TRUE(frame.IsFileSelected());
     EXPECT_EQ(frame.SelectedRelativeName(), u"sub1\\sub2\\y.lyr1"_s);
     EXPECT_EQ(frame.SelectedFullName(), root + u"\\sub1\\sub2\\y.lyr1"_s);
@@ -183,7 +185,8 @@ TEST(DirListFrame, RootsGiveTheirDirtypes)
         EXPECT_EQ(frame.SelectedRelativeName(), QString());
         EXPECT_EQ(frame.SelectedFullName(), QString());
         EXPECT_FALSE(frame.IsFileSelected());
-        EXPECT_TRUE(host.Reported.isEmpty());
+        // Only the scenario's list had an entry to highlight.
+        EXPECT_EQ(host.Reported, open ? QStringList{engine.ScenarioDir() + u"\\back.jpg"_s} : QStringList());
     }
 }
 

@@ -69,34 +69,56 @@ TEST_F(ImageFrameTest, PicksTheTopPartStrictlyInsideAndReportsIt)
 
 TEST_F(ImageFrameTest, EdgeBandsAroundTheCurrentPart)
 {
-    AddSolid(Composition, QStringLiteral("A"), 0, 0, 99, 50, 0);
+    // The outline of a part at (100, 100), 99 x 50 runs to x 200 and y 151.
+    AddSolid(Composition, QStringLiteral("A"), 100, 100, 99, 50, 0);
     Composition.SetCurrent(Composition.Part(0).Id);
     using E = TImageFrame::TEdge;
     const struct {
         int X, Y;
         E Edge;
     } cases[] = {
-        {100, 51, E::Corner},  {102, 53, E::Corner}, {100, 400, E::Right}, // the band runs through the whole view
-        {500, 49, E::Bottom},  {50, 25, E::Inside},  {97, 25, E::Inside},
-        {103, 25, E::Outside}, {0, 25, E::Outside},  {300, 300, E::Outside},
+        {200, 151, E::Corner},  {202, 153, E::Corner},  {198, 149, E::Corner},
+        {200, 125, E::Right},   {200, 98, E::Right},    {200, 153, E::Corner}, // the band ends 3 past the part
+        {200, 97, E::Outside},  {200, 400, E::Outside}, {200, 10, E::Outside}, // not along the whole view
+        {150, 151, E::Bottom},  {98, 151, E::Bottom},   {97, 151, E::Outside},
+        {500, 151, E::Outside}, {10, 151, E::Outside},  {150, 125, E::Inside},
+        {197, 125, E::Inside},  {203, 125, E::Outside}, {100, 125, E::Outside},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Frame.EdgeAt(c.X, c.Y), c.Edge) << c.X << "," << c.Y;
+}
+
+TEST_F(ImageFrameTest, APressFarAlongAnEdgeLineOverAnotherPartPicksThatPart)
+{
+    AddSolid(Composition, QStringLiteral("A"), 0, 0, 99, 50, 0);
+    AddSolid(Composition, QStringLiteral("B"), 90, 300, 40, 40, 0x00FF00); // under A's right edge line
+    AddSolid(Composition, QStringLiteral("C"), 300, 40, 40, 40, 0x0000FF); // on A's bottom edge line
+    for (const QPoint at : {QPoint(100, 320), QPoint(320, 51)}) {
+        Composition.SetCurrent(Composition.Part(0).Id);
+        Press(at.x(), at.y());
+        EXPECT_EQ(Frame.FMode, TImageFrame::Moving) << at.x() << "," << at.y();
+        Move(at.x() + 10, at.y() + 10);
+        Release(at.x() + 10, at.y() + 10);
+        EXPECT_EQ(LayoutAt(0).Width, 99);
+        EXPECT_EQ(LayoutAt(0).Height, 50);
+    }
+    EXPECT_EQ(LayoutAt(1).X, 100);
+    EXPECT_EQ(LayoutAt(2).Y, 50);
 }
 
 TEST_F(ImageFrameTest, ResizingStopsAtThreeAndGrowsBackAtOnce)
 {
     AddSolid(Composition, QStringLiteral("A"), 0, 0, 99, 50, 0);
     Composition.SetCurrent(Composition.Part(0).Id);
-    Press(100, 400); // the right edge's band
+    Press(100, 30); // the right edge's band
     EXPECT_EQ(Frame.FMode, TImageFrame::SizingWidth);
-    Move(120, 400);
+    Move(120, 30);
     EXPECT_EQ(LayoutAt(0).Width, 119);
-    Move(0, 400);
+    Move(0, 30);
     EXPECT_EQ(LayoutAt(0).Width, 3);
-    Move(5, 400);
+    Move(5, 30);
     EXPECT_EQ(LayoutAt(0).Width, 8);
-    Release(5, 400);
+    Release(5, 30);
     EXPECT_EQ(LayoutAt(0).Height, 50);
     Press(9, 51); // the corner of the 8 x 50 part
     Move(19, 61);
@@ -156,6 +178,76 @@ TEST_F(ImageFrameTest, SelectedPartsMoveTogetherAndOnlyTheCurrentOneIsCorrected)
     Press(305, 305);
     Release(305, 305);
     EXPECT_EQ(Composition.SelectedIds(), QList<TPartId>{Composition.Part(3).Id});
+}
+
+TEST_F(ImageFrameTest, OnlyTheLeftButtonDrags)
+{
+    AddSolid(Composition, QStringLiteral("A"), 10, 10, 50, 40, 0);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        Composition.SetCurrent(0);
+        // The press picks the part; its release may never come (a context menu takes it).
+        QTest::mousePress(View, button, Qt::NoModifier, At(30, 30));
+        EXPECT_EQ(Composition.CurrentIndex(), 0);
+        EXPECT_EQ(Frame.FMode, TImageFrame::Idle);
+        Move(80, 90);
+        QTest::mouseRelease(View, button, Qt::NoModifier, At(80, 90));
+        Move(100, 100);
+        EXPECT_EQ(LayoutAt(0).X, 10) << button;
+        EXPECT_EQ(LayoutAt(0).Y, 10) << button;
+    }
+    EXPECT_EQ(Composition.UndoStack()->count(), 1); // only the insertion
+    // A release that went elsewhere ends a left drag at the next move without the button.
+    Press(30, 30);
+    Move(40, 30);
+    QTest::mouseMove(View, At(50, 30)); // the button is still held for QTest: send a bare move
+    QMouseEvent bare(QEvent::MouseMove, At(60, 30), View->mapToGlobal(At(60, 30)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(View, &bare);
+    EXPECT_EQ(Frame.FMode, TImageFrame::Idle);
+    EXPECT_EQ(LayoutAt(0).X, 30);
+    Release(60, 30);
+}
+
+TEST_F(ImageFrameTest, EscapeDuringADragPutsThePartsBackWithoutAnUndoStep)
+{
+    AddSolid(Composition, QStringLiteral("A"), 10, 10, 50, 40, 0);
+    AddSolid(Composition, QStringLiteral("B"), 100, 10, 50, 40, 0);
+    Press(30, 30);
+    Release(30, 30);
+    Press(120, 30, Qt::ShiftModifier); // both selected, B current
+    Release(120, 30);
+    CompositionEdit::SetLayouts(Composition, {{Composition.Part(0).Id, {10, 12, 40, 50, 0, 0, false}}},
+                                QStringLiteral("an edit before"));
+    const QByteArray before = Dump(Composition);
+    const int steps = Composition.UndoStack()->count();
+    const struct {
+        const char *What;
+        QPoint From;
+        TImageFrame::TMode Mode;
+    } drags[] = {
+        {"move", {120, 30}, TImageFrame::Moving},
+        {"width", {151, 30}, TImageFrame::SizingWidth},
+        {"corner", {151, 51}, TImageFrame::Sizing},
+    };
+    for (const auto &d : drags) {
+        Press(d.From.x(), d.From.y());
+        EXPECT_EQ(Frame.FMode, d.Mode) << d.What;
+        Move(d.From.x() + 20, d.From.y() + 30);
+        Move(d.From.x() + 40, d.From.y() + 60);
+        ASSERT_NE(Dump(Composition), before) << d.What;
+        QTest::keyClick(&Frame, Qt::Key_Escape);
+        EXPECT_EQ(Frame.FMode, TImageFrame::Idle) << d.What;
+        EXPECT_EQ(Dump(Composition), before) << d.What;
+        // The mouse goes on and lets go: nothing follows it.
+        Move(d.From.x() + 80, d.From.y() + 90);
+        Release(d.From.x() + 80, d.From.y() + 90);
+        EXPECT_EQ(Dump(Composition), before) << d.What;
+        EXPECT_EQ(Composition.UndoStack()->count(), steps) << d.What;
+        EXPECT_EQ(Composition.UndoStack()->index(), steps) << d.What;
+    }
+    // The step before the drags is still the one undo takes back.
+    Composition.UndoStack()->undo();
+    EXPECT_EQ(LayoutAt(0).Y, 10);
 }
 
 TEST_F(ImageFrameTest, ArrangeLinesUpCornersAndSizes)

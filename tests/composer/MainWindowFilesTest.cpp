@@ -1,11 +1,16 @@
 #include "ComposerFixture.h"
 #include "MainWindowFixture.h"
 
+#include "composer/DirListFrame.h"
 #include "composer/ImageFrame.h"
+#include "composer/PartsForm.h"
 #include "composer/StartOptions.h"
 #include "composer/model/CompositionCommands.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QStatusBar>
 
 using namespace Qt::StringLiterals;
 
@@ -163,6 +168,10 @@ TEST_F(MainWindowTest, CommandLineOptions)
         {{u"a.lyr1"_s, u"b.lyr1"_s}, 2, false, QString()},
         {{u"--engine-dir"_s, Engine() + u"/none"_s}, 2, false, QString()},
         {{u"--no-such-option"_s}, 2, false, QString()},
+        // Any other switch in the first place gives separate windows, as none does; it names no file.
+        {{u"/MDI"_s}, -1, false, QString()},
+        {{u"/Mdi"_s, u"a.lyr1"_s}, -1, false, here + u"/a.lyr1"_s},
+        {{u"/sdi"_s}, -1, false, QString()},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Args.join(u' ').toStdString());
@@ -180,6 +189,79 @@ TEST_F(MainWindowTest, CommandLineOptions)
         const TStartOptions options = ParseStartOptions({u"layerwright"_s, file}, u"/opt/lw"_s);
         EXPECT_EQ(options.ExeDir, QDir::cleanPath(Engine())) << file.toStdString();
     }
+}
+
+TEST_F(MainWindowTest, TheColourSwatchShowsTheCompositionsColourAfterEveryLoadAndOpening)
+{
+    const auto window = MakeWindow();
+    window->show();
+    OpenScenario(*window);
+    QLabel *swatch = window->ViewForm()->backColorLabel;
+    const auto shown = [swatch] {
+        const QImage image = swatch->grab().toImage();
+        return image.pixel(image.width() - 2, image.height() - 2) & 0xFFFFFF;
+    };
+    EXPECT_EQ(shown(), 0xFFFFFFu);
+    window->ReEditRequest(Scenario() + u"/effects.lyr1"_s, true); // backcolor=$202028
+    EXPECT_EQ(shown(), 0x202028u);
+    // A scenario opened afresh starts a white composition, and the swatch says so.
+    OpenScenario(*window);
+    EXPECT_EQ(window->ViewForm()->Composition().Background().Color, kWhite);
+    EXPECT_EQ(shown(), 0xFFFFFFu);
+    // After every load, whatever colour the file gives.
+    for (const QString &path : CompositionsIn(Scenario())) {
+        window->ReEditRequest(path, true);
+        const TColorRef c = window->ViewForm()->Composition().Background().Color;
+        EXPECT_EQ(shown(), (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF)) << path.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, TheStatusBarSaysWhatTheScenarioAndTheFolderListHaveToSay)
+{
+    const auto window = MakeWindow();
+    window->show();
+    // A summary cut short: the scenario opens, its flag names cannot be read, and that is said.
+    const QString broken = Engine() + u"/Scenario/Broken"_s;
+    QDir().mkpath(broken);
+    QFile summary(broken + u"/Summary.wsm"_s);
+    ASSERT_TRUE(summary.open(QIODevice::WriteOnly));
+    summary.write(ReadAll(Summary()).left(12));
+    summary.close();
+    FChosen = broken + u"/Summary.wsm"_s;
+    window->FileOpen1Execute();
+    ASSERT_TRUE(window->Paths().ScenarioOpen);
+    const QString said = window->statusBar()->currentMessage();
+    EXPECT_TRUE(said.startsWith(u"フラグ名を読み込めませんでした：シナリオの Summary.wsm が"_s)) << said.toStdString();
+    EXPECT_TRUE(FSink.Messages.isEmpty());
+
+    // The comment of a composition selected in the parts window.
+    OpenScenario(*window);
+    QListWidget *list = window->PartsForm()->DirListFrame1->cellListView;
+    list->setCurrentItem(list->findItems(u"anime.lyr1"_s, Qt::MatchExactly).value(0));
+    const QString comment = TEDDirector::ReadComment(Scenario() + u"/anime.lyr1"_s);
+    ASSERT_FALSE(comment.isEmpty());
+    EXPECT_EQ(window->statusBar()->currentMessage(), comment);
+    list->setCurrentItem(list->findItems(u"letter.scrb"_s, Qt::MatchExactly).value(0));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString());
+}
+
+TEST_F(MainWindowTest, ReasonsInMessagesAreInJapanese)
+{
+    const auto window = MakeWindow();
+    window->show();
+    OpenScenario(*window);
+    // A settings file over 16 MB.
+    const QString huge = Scenario() + u"/huge.lyr1"_s;
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[init]\r\n");
+    file.resize(17 * 1024 * 1024);
+    file.close();
+    window->ReEditRequest(huge, true);
+    ASSERT_EQ(FSink.Messages.size(), 1);
+    EXPECT_TRUE(FSink.Messages[0].contains(u"16777216 バイトを超えるため読み込みません。"_s))
+        << FSink.Messages[0].toStdString();
+    EXPECT_FALSE(FSink.Messages[0].contains(u"larger"_s));
 }
 
 } // namespace

@@ -89,8 +89,8 @@ TEST_F(MainWindowTest, MdiOnlyForTheExactFirstArgumentAndTheEngineFoldersAreMade
             EXPECT_TRUE(window.ViewForm()->isWindow());
             EXPECT_TRUE(window.PartsForm()->isWindow());
             EXPECT_EQ(window.TemplateForm()->pos(), QPoint(200, 200));
-            EXPECT_EQ(window.PartsForm()->pos(), window.frameGeometry().topLeft() + QPoint(0, 50));
-            EXPECT_EQ(window.ViewForm()->pos(), window.frameGeometry().topLeft() + QPoint(20, 70));
+            // At the top left of the screen, with room for the others (WindowPlacementTest.cpp).
+            EXPECT_EQ(window.frameGeometry().topLeft(), window.screen()->availableGeometry().topLeft());
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "composer/InitFrame.h"
 #include "engine/CWCellDirector.h"
+#include "support/RecordingSink.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -112,9 +113,16 @@ TEST_F(PartsFormTest, DamagedClipboardDataPastesNothing)
         for (qsizetype cut : {qsizetype(0), qsizetype(5), block.size() / 2, block.size() - 10}) {
             SCOPED_TRACE(format.toStdString() + " " + std::to_string(cut));
             scope.Clipboard.SetBytes(format, block.left(cut));
+            const TRecordingSink sink;
             Beeps = 0;
             Parts.PasteFromClipboard();
-            EXPECT_EQ(Beeps, 1);
+            // The view window's message, with the reason.
+            EXPECT_EQ(Beeps, 0);
+            ASSERT_EQ(sink.Messages.size(), 1);
+            EXPECT_TRUE(
+                sink.Messages[0].startsWith(u"クリップボードのデータが壊れているため、何も貼り付けませんでした。\n"_s))
+                << sink.Messages[0].toStdString();
+            EXPECT_GT(sink.Messages[0].size(), 40);
             EXPECT_FALSE(Parts.ReEditing);
             EXPECT_EQ(Parts.SourcePicture().Width(), 8);
         }

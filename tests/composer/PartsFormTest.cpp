@@ -6,6 +6,7 @@
 
 #include "composer/DirListFrame.h"
 #include "composer/InitFrame.h"
+#include "support/RecordingSink.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -45,7 +46,7 @@ TEST_F(PartsFormTest, SelectingAnEntryShowsItsPicture)
     // stayed.
     const TSelectCase cases[] = {
         {u"a.wav", {12, 12}, kWhite, u""}, // the note picture
-        {u"b.WAV", {8, 6}, kRed, u""},     // no note for capitals: the previous picture stays
+        {u"b.WAV", {0, 0}, kWhite, u""},   // no note for capitals, and nothing of the picture before
         {u"sub", {8, 6}, kWhite, u""},     // a folder blanks the area only
         {u"comp.lyr1", {}, 0, u"hello parts"},
     };
@@ -62,7 +63,7 @@ TEST_F(PartsFormTest, SelectingAnEntryShowsItsPicture)
         EXPECT_EQ(Parts.ViewArea().pixel(239, 239) & 0xFFFFFF, Rgb(kRed));
         Parts.ReEditing = true;
         Select(entry);
-        if (!c.Source.isEmpty()) {
+        if (c.Source.isValid()) {
             EXPECT_EQ(QSize(Parts.SourcePicture().Width(), Parts.SourcePicture().Height()), c.Source);
             EXPECT_EQ(Parts.ViewArea().pixel(0, 0) & 0xFFFFFF, Rgb(c.TopLeft));
         }
@@ -76,6 +77,39 @@ TEST_F(PartsFormTest, SelectingAnEntryShowsItsPicture)
         for (int x = 0; x < 12; ++x)
             hasNote = hasNote || Parts.SourcePicture().Pixel(x, y) != kWhite;
     EXPECT_TRUE(hasNote);
+}
+
+TEST_F(PartsFormTest, AFileThatCannotBeLoadedClearsThePreviewAndPlacingSaysWhy)
+{
+    Engine.File(u"Scenario/s/broken.bmp"_s, "BM but nothing a bitmap needs");
+    Engine.File(u"Scenario/s/zempty.scrb"_s, "");
+    Parts.ListScenarioFolder();
+    const struct {
+        const char16_t *Entry, *Reason;
+    } cases[] = {
+        {u"broken.bmp", u"画像ファイルが壊れているか、対応していない形式です。"},
+        {u"zempty.scrb", u"文書を描けませんでした。"},
+    };
+    for (const auto &c : cases) {
+        const QString entry = QString::fromUtf16(c.Entry);
+        SCOPED_TRACE(entry.toStdString());
+        Select(u"red.bmp"_s);
+        ASSERT_EQ(Parts.ViewArea().pixel(120, 120) & 0xFFFFFF, Rgb(kRed));
+        Select(entry);
+        EXPECT_TRUE(Parts.SourcePicture().Empty());
+        EXPECT_TRUE(Parts.PreviewPicture().Empty());
+        EXPECT_EQ(Parts.ViewArea().pixel(120, 120) & 0xFFFFFF, Rgb(kWhite));
+        const TRecordingSink sink;
+        TypeName(u"broken"_s);
+        QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+        EXPECT_EQ(C().Count(), 0);
+        ASSERT_EQ(sink.Messages.size(), 1);
+        EXPECT_TRUE(sink.Messages[0].startsWith(u"「%1」を配置できません。\n"_s.arg(entry)));
+        EXPECT_TRUE(sink.Messages[0].contains(QString::fromUtf16(c.Reason))) << sink.Messages[0].toStdString();
+    }
+    // A file that loads places again.
+    Place(u"fine"_s, u"red.bmp"_s);
+    EXPECT_EQ(C().Count(), 1);
 }
 
 TEST_F(PartsFormTest, TheDecorationRebuildsThePreviewFromTheSource)

@@ -9,8 +9,10 @@
 #include "composer/ViewForm.h"
 #include "composer/ViewFormReplay.h"
 #include "composer/ViewImageHost.h"
+#include "composer/play/PlayFile.h"
 #include "engine/ImageDirector.h"
 #include "pixels/BmpCodec.h"
+#include "support/RecordingSink.h"
 #include "support/ScriptedHost.h"
 #include "support/Utf8.h"
 #include "textfile/Cp932.h"
@@ -221,6 +223,51 @@ TEST(SceneWindow, IsFoundByItsClassPlayedOnAndCaptured)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("save.bmp"))));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(window.cursor().shape(), shape);
+    SetHostLocator(nullptr);
+}
+
+// layerwright-play: a file that cannot be shown says why in the window, in the author's words.
+TEST(SceneWindow, PlayingAFileThatCannotBeShownSaysWhyInTheWindow)
+{
+    const TRecordingSink sink;
+    QTemporaryDir dir;
+    QFile::copy(QStringLiteral(QM_TEST_DATA "/damaged.bmp"), dir.filePath(QStringLiteral("damaged.bmp")));
+    QFile shot(dir.filePath(QStringLiteral("away.shot")));
+    ASSERT_TRUE(shot.open(QIODevice::WriteOnly));
+    shot.write("[shot:init]\r\nsavefilename=..\\away.bmp\r\n");
+    shot.close();
+    TSceneWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TQtEventPump pump;
+    TQtHostLocator locator(pump);
+    SetHostLocator(&locator);
+    const struct {
+        const char *File;
+        QString Reason;
+    } cases[] = {
+        {"damaged.bmp", QStringLiteral("画像ファイルが壊れているか、対応していない形式です。")},
+        {"missing.lyr1", QStringLiteral("ファイルが見つかりません。")},
+        {"away.shot", QStringLiteral("キャプチャを取れなかったか、その画像を保存できませんでした。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        TImageDirector director;
+        QString detail;
+        EXPECT_FALSE(PlayFile(director, window, dir.filePath(QString::fromLatin1(c.File)), &detail));
+        EXPECT_FALSE(detail.isEmpty()); // the renderer's own words, for the standard error
+        EXPECT_EQ(window.Note(),
+                  QStringLiteral("「%1」を表示できませんでした。\n").arg(QString::fromLatin1(c.File)) + c.Reason);
+        // Written over the black scene.
+        const QImage shown = window.grab().toImage();
+        bool written = false;
+        for (int y = 150; y < 270 && !written; ++y)
+            for (int x = 0; x < shown.width() && !written; ++x)
+                written = (shown.pixel(x, y) & 0xFFFFFF) == 0xFFFFFFu;
+        EXPECT_TRUE(written);
+    }
+    // The capture's own refusal came as a message too.
+    EXPECT_EQ(sink.Messages.size(), 1);
     SetHostLocator(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "composer/TemplateForm.h"
 
 #include "composer/DirListFrame.h"
+#include "composer/ListMessageBox.h"
 #include "effects/ABitmap.h"
 #include "engine/EDDirector.h"
 #include "pixels/BmpCodec.h"
@@ -11,13 +12,16 @@
 #include "textfile/Cp932.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +29,10 @@
 
 #include <cstring>
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -126,6 +134,10 @@ struct TOpenedForm {
             return 0;
         };
         Form.ShowMessage = [this](const QString &text) { Messages.append(text); };
+        Form.ShowList = [this](const QString &text, const QStringList &items) {
+            Messages.append(text + u'\n' + items.join(u'\n'));
+            ListSizes.append(int(items.size()));
+        };
         Form.ChooseSaveFile = [this](const QString &proposed) {
             Proposed = proposed;
             return SaveAs;
@@ -159,9 +171,25 @@ struct TOpenedForm {
     TLYRTmpForm Form;
     int Runs = 0;
     QStringList Messages;
+    QList<int> ListSizes; // items of each list shown
     QString Proposed;
     QString SaveAs;
 };
+
+// Writes a template of the folder into a new settings file with no blank set: "name: reason" for
+// each file the writer left behind.
+QStringList CopiesLeftBehind(const TTemplateFolder &folder, const QString &source, const QString &dest)
+{
+    TBlankWriter writer;
+    writer.SourceFile = folder.Logical(source);
+    writer.DestFile = folder.Logical(dest);
+    const TBlankWriteResult result = writer.Write({});
+    EXPECT_TRUE(result.Saved) << result.Error.toStdString();
+    QStringList skipped;
+    for (const TSkippedCopy &s : result.NotCopied)
+        skipped.append(s.FileName + u": "_s + s.Reason);
+    return skipped;
+}
 
 QStringList Sections(const QList<TBlankInf> &blanks)
 {
@@ -205,7 +233,7 @@ TEST(TemplateForm, PagesWalkTheBlanksAndPageZeroShowsTheComment)
     TOpenedForm opened(folder, folder.Logical(u"three.tlyr"_s));
     TLYRTmpForm &form = opened.Form;
     EXPECT_EQ(opened.Runs, 1);
-    EXPECT_EQ(form.windowTitle(), u"LYRTmpForm - "_s + folder.Logical(u"three.tlyr"_s));
+    EXPECT_EQ(form.windowTitle(), u"テンプレートウィンドウ - "_s + folder.Logical(u"three.tlyr"_s));
     EXPECT_EQ(opened.Proposed, QString()); // nothing saved yet
     EXPECT_EQ(form.SaveProposal(), folder.Paths.ScenarioDir + u"\\*.lyr1"_s);
 
@@ -419,15 +447,7 @@ TEST(TemplateFile, CopiesStayInsideBothFoldersAndNeverOverwrite)
     folder.Write(u"Dest/keep.bmp"_s, "old");
     folder.Write(u"Dest/late"_s, "a file where a folder would go");
 
-    TBlankWriter writer;
-    writer.SourceFile = folder.Logical(u"Eng/Scheme/Tpl/copy.tlyr"_s);
-    writer.DestFile = folder.Logical(u"Dest/copy.lyr1"_s);
-    const TBlankWriteResult result = writer.Write({});
-    ASSERT_TRUE(result.Saved) << result.Error.toStdString();
-
-    QStringList skipped;
-    for (const TSkippedCopy &s : result.NotCopied)
-        skipped.append(s.FileName + u": "_s + s.Reason);
+    const QStringList skipped = CopiesLeftBehind(folder, u"Eng/Scheme/Tpl/copy.tlyr"_s, u"Dest/copy.lyr1"_s);
     QStringList expected;
     for (const QString &name : escaping)
         expected.append(name + u": フォルダの外を指す名前はコピーしません"_s);
@@ -467,6 +487,77 @@ TEST(TemplateForm, FilesNotCopiedAreReportedAndSavingBesideTheTemplateCopiesNoth
     EXPECT_EQ(opened.Messages, QStringList());
     EXPECT_TRUE(folder.Has(u"Eng/Scheme/Tpl/filled.lyr1"_s));
     EXPECT_EQ(folder.Read(u"Eng/Scheme/Tpl/frame.bmp"_s), BmpBytes(0x0000FF));
+}
+
+TEST(TemplateForm, ThousandsOfFilesLeftBehindAreListedInABoxThatStaysOnTheScreen)
+{
+    TTemplateFolder folder;
+    QString text = u"[init]\n"_s;
+    for (int i = 0; i < 3000; ++i)
+        text += u"[c%1]\nfileName=..\\out%1.bmp\n"_s.arg(i);
+    folder.Write(u"Eng/Scheme/Tpl/many.tlyr"_s, Cp932(text));
+    TOpenedForm opened(folder, folder.Logical(u"Eng/Scheme/Tpl/many.tlyr"_s));
+    opened.SaveAs = folder.Native(u"Dest/many.lyr1"_s);
+    opened.Click(opened.Form.saveBitBtn);
+    ASSERT_EQ(opened.ListSizes, QList<int>{3000});
+
+    QStringList items;
+    for (int i = 0; i < 3000; ++i)
+        items.append(u"..\\out%1.bmp（フォルダの外を指す名前はコピーしません）"_s.arg(i));
+    TListMessageBox box(nullptr, u"次のファイルはコピーしませんでした："_s, items);
+    box.show();
+    EXPECT_LE(box.height(), 600);
+    EXPECT_TRUE(box.findChild<QDialogButtonBox *>()->geometry().bottom() < box.height());
+    EXPECT_EQ(box.ItemList->document()->blockCount(), 3000);
+    EXPECT_TRUE(box.ItemList->verticalScrollBar()->isVisible());
+}
+
+#ifdef Q_OS_UNIX
+TEST(TemplateFile, APipeOrADeviceIsNamedForWhatItIs)
+{
+    TTemplateFolder folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.Native(u"Eng/Scheme/Tpl/pipe.bmp"_s)).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(u"/dev/null"_s, folder.Native(u"Eng/Scheme/Tpl/null.bmp"_s)));
+    QDir().mkpath(folder.Native(u"Eng/Scheme/Tpl/folder.bmp"_s));
+    folder.Write(u"Eng/Scheme/Tpl/odd.tlyr"_s,
+                 Cp932(u"[init]\n[a]\nfileName=pipe.bmp\n[b]\nfileName=null.bmp\n[c]\nfileName=folder.bmp\n"
+                       u"[d]\nfileName=none.bmp\n"_s));
+    const QStringList skipped = CopiesLeftBehind(folder, u"Eng/Scheme/Tpl/odd.tlyr"_s, u"Dest/odd.lyr1"_s);
+    EXPECT_EQ(skipped, (QStringList{u"pipe.bmp: ファイルではなく名前付きパイプなのでコピーしません"_s,
+                                    u"null.bmp: ファイルではなくデバイスなのでコピーしません"_s,
+                                    u"folder.bmp: ファイルではなくフォルダなのでコピーしません"_s,
+                                    u"none.bmp: テンプレートのフォルダにありません"_s}));
+    EXPECT_FALSE(folder.Has(u"Dest/pipe.bmp"_s));
+}
+#endif
+
+TEST(TemplateForm, BlankNamesTheSettingsFileCannotHoldAreRefusedWithTheirNames)
+{
+    TTemplateFolder folder;
+    // A section name whose bytes are not CP932: a filled copy could never be written.
+    QByteArray bytes = Cp932(u"[init]\n[good]\nfileName=?\n"_s);
+    bytes += QByteArray("[bad\xFF\xFF]\r\nfileName=?\r\n");
+    folder.Write(u"Eng/Scheme/Tpl/bad.tlyr"_s, bytes);
+    TOpenedForm opened(folder, folder.Logical(u"Eng/Scheme/Tpl/bad.tlyr"_s));
+    EXPECT_EQ(opened.Runs, 0); // not opened
+    ASSERT_EQ(opened.ListSizes, QList<int>{1});
+    EXPECT_TRUE(opened.Messages[0].startsWith(u"テンプレートを開けません。\n"_s)) << opened.Messages[0].toStdString();
+    EXPECT_TRUE(opened.Messages[0].contains(u"\n[bad"_s)) << opened.Messages[0].toStdString();
+    EXPECT_FALSE(opened.Messages[0].contains(u"[good]"_s));
+
+    // A file whose name has a character outside CP932 cannot be set into a blank.
+    TOpenedForm good(folder, folder.Template());
+    ASSERT_EQ(good.Runs, 1);
+    folder.Write(u"Eng/Scenario/S/\U0001F600.bmp"_s, BmpBytes(0));
+    good.Form.DirListFrame1->OpenRoot(folder.Paths.ScenarioDir);
+    good.Click(good.Form.nextBitBtn);
+    good.Select(u"\U0001F600.bmp"_s);
+    good.Click(good.Form.entryBitBtn);
+    ASSERT_EQ(good.Messages.size(), 1);
+    EXPECT_TRUE(good.Messages[0].startsWith(u"「\U0001F600.bmp」は空欄に設定できません。\n"_s))
+        << good.Messages[0].toStdString();
+    EXPECT_EQ(Sections(good.Form.Blanks()), (QStringList{u"背景=?/0"_s, u"人物=?/0"_s}));
+    EXPECT_EQ(good.Form.FileNameEdit->text(), u"?"_s);
 }
 
 TEST(TemplateForm, SaveThatCannotWriteSaysWhyAndLeavesTheTemplate)

@@ -3,14 +3,17 @@
 #include "composer/InitFrame.h"
 #include "composer/ViewForm.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,32 @@ TEST_F(ViewFormTest, RenameRefusesEmptyAndTakenNames)
     View.AskPartName = [](const QString &) { return std::optional<QString>(); };
     QTest::keyClick(View.PartsListBox, Qt::Key_Space);
     EXPECT_EQ(C().Part(2).Name(), QStringLiteral("木"));
+}
+
+TEST_F(ViewFormTest, ARightClickOpensTheMenuAndLeavesNoPartOnTheMouse)
+{
+    QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+    const std::function<void()> closeMenu[] = {
+        [this] { QTest::keyClick(View.PopupMenu1, Qt::Key_Escape); },
+        [this] { View.PopupMenu1->actions().at(1)->trigger(); }, // "元のサイズに戻す"
+    };
+    // Through the window, as the system delivers the mouse, so that the press opens the menu.
+    QWindow *window = View.windowHandle();
+    const auto at = [&](int x, int y) { return image->mapTo(&View, QPoint(x, y)); };
+    for (const auto &close : closeMenu) {
+        const TCellLayout before = C().Part(4).Layout();
+        // As on X11: the menu comes on the press and takes the release.
+        QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at(45, 25));
+        EXPECT_TRUE(View.PopupMenu1->isVisible());
+        EXPECT_EQ(C().CurrentIndex(), 4);
+        close();
+        View.PopupMenu1->hide();
+        for (int x = 60; x <= 200; x += 70)
+            QTest::mouseMove(window, at(x, 100));
+        EXPECT_EQ(C().Part(4).Layout().X, before.X);
+        EXPECT_EQ(C().Part(4).Layout().Y, before.Y);
+        EXPECT_EQ(View.ImageFrame1->FMode, TImageFrame::Idle);
+    }
 }
 
 TEST_F(ViewFormTest, SizeTemplateAndBasicBackgroundSize)

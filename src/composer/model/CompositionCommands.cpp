@@ -20,6 +20,9 @@ void TLayoutsCommand::undo()
 {
     for (auto it = FChanges.crbegin(); it != FChanges.crend(); ++it)
         FComposition.SetLayout(it->Id, it->Before);
+    // The stack deletes a command that is obsolete after its undo.
+    if (FDropOnUndo)
+        setObsolete(true);
 }
 
 bool TLayoutsCommand::mergeWith(const QUndoCommand *other)
@@ -196,6 +199,19 @@ void SetLayouts(TComposition &composition, const QList<std::pair<TPartId, TCellL
     }
     if (!changes.isEmpty())
         composition.UndoStack()->push(new TLayoutsCommand(composition, std::move(changes), text, kind, serial));
+}
+
+void DropDrag(TComposition &composition, int serial)
+{
+    QUndoStack *stack = composition.UndoStack();
+    if (stack->index() == 0)
+        return;
+    // Only the drag's own step, which is the last one: nothing else is pushed while the mouse drags.
+    auto *last = dynamic_cast<TLayoutsCommand *>(const_cast<QUndoCommand *>(stack->command(stack->index() - 1)));
+    if (!last || !last->IsDrag(serial))
+        return;
+    last->DropOnUndo();
+    stack->undo();
 }
 
 bool MovePart(TComposition &composition, int index, int step)

@@ -29,12 +29,16 @@ public:
     void undo() override;
     int id() const override { return static_cast<int>(FKind); }
     bool mergeWith(const QUndoCommand *other) override;
+    bool IsDrag(int serial) const { return FKind == TMergeKind::Drag && FSerial == serial; }
+    // The next undo also takes the command off the stack (a drag cancelled while it runs).
+    void DropOnUndo() { FDropOnUndo = true; }
 
 private:
     TComposition &FComposition;
     QList<TLayoutChange> FChanges;
     TMergeKind FKind;
     int FSerial;
+    bool FDropOnUndo = false;
 };
 
 // Inserts parts (each at its index, in the order given); undo takes them out again.
@@ -142,6 +146,8 @@ void DeleteParts(TComposition &composition, const QList<TPartId> &ids);
 // New layouts for parts; unchanged ones are left out, and nothing is pushed when none changes.
 void SetLayouts(TComposition &composition, const QList<std::pair<TPartId, TCellLayout>> &layouts, const QString &text,
                 TMergeKind kind = TMergeKind::None, int serial = 0);
+// Takes back the last step when it is the mouse drag of that serial, leaving no step behind.
+void DropDrag(TComposition &composition, int serial);
 // Exchanges the part at `index` with its neighbour `index + step` (step -1 up, +1 down).
 bool MovePart(TComposition &composition, int index, int step);
 void RenamePart(TComposition &composition, TPartId id, const QString &name);

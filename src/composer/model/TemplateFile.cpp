@@ -70,27 +70,53 @@ std::optional<QString> CopyReferenced(const QString &fileName, const QString &so
         return QStringLiteral("フォルダの外を指す名前はコピーしません");
     const QString source = sourceDir + QLatin1Char('\\') + fileName;
     const QString target = destDir + QLatin1Char('\\') + fileName;
-    if (!TFileSystem::FileExists(source))
-        return QStringLiteral("テンプレートのフォルダにありません");
+    if (!TFileSystem::FileExists(source)) {
+        const QString kind = TFileSystem::SpecialKindName(source);
+        return kind.isEmpty() ? QStringLiteral("テンプレートのフォルダにありません")
+                              : QStringLiteral("ファイルではなく%1なのでコピーしません").arg(kind);
+    }
     if (!TFileSystem::ResolvesInside(source, sourceDir) || !TFileSystem::ResolvesInside(target, destDir))
         return QStringLiteral("フォルダの外を指す名前はコピーしません");
     if (TFileKey::Same(source, target))
         return std::nullopt; // saved beside the template: the file is already there
-    if (TFileSystem::Exists(target))
+    const auto taken = [&target] {
+        // A link that leads nowhere takes the name as well.
+        return TFileSystem::Exists(target) || QFileInfo(TFileSystem::NativePath(target)).isSymLink();
+    };
+    if (taken())
         return QStringLiteral("コピー先に同じ名前のファイルがあるため上書きしません");
-    if (!MakeFolder(TLogicalPath::ExtractFileDir(target)))
+    const QString destFolder = TLogicalPath::ExtractFileDir(target);
+    if (!MakeFolder(destFolder))
         return QStringLiteral("コピー先のフォルダを作れません");
     // QFile::copy never replaces an existing target, also one that appeared since the check above.
     QFile file(TFileSystem::NativePath(source));
-    if (!file.copy(TFileSystem::NativePath(target)))
-        return QStringLiteral("コピーできません（%1）").arg(file.errorString());
-    return std::nullopt;
+    if (file.copy(TFileSystem::NativePath(target)))
+        return std::nullopt;
+    // The system's words for it are not the author's.
+    if (taken())
+        return QStringLiteral("コピー先に同じ名前のファイルがあるため上書きしません");
+    if (!QFileInfo(TFileSystem::NativePath(source)).isReadable())
+        return QStringLiteral("テンプレートのフォルダのファイルを読み取れません");
+    if (!QFileInfo(TFileSystem::NativePath(destFolder)).isWritable())
+        return QStringLiteral("コピー先のフォルダに書き込めません");
+    return QStringLiteral("コピーに失敗しました（空き容量などを確かめてください）");
 }
 
 } // namespace
 
+QString BlankProblem(const TBlankInf &blank)
+{
+    // Written the way the writer writes it, into a document of its own.
+    TIniDocument probe;
+    QString why;
+    if (probe.WriteString(blank.SectionName, kFileName, blank.FileName, &why))
+        return QString();
+    return why;
+}
+
 std::optional<QList<TBlankInf>> TBlankLoader::Load(const QString &fileName, QString *error)
 {
+    Unwritable.clear();
     TIniDocument doc;
     if (!LoadExisting(doc, fileName, error))
         return std::nullopt;
@@ -102,7 +128,16 @@ std::optional<QList<TBlankInf>> TBlankLoader::Load(const QString &fileName, QStr
             TBlankInf blank;
             blank.SectionName = section;
             blanks.append(blank);
+            if (const QString why = BlankProblem(blank); !why.isEmpty())
+                Unwritable.append(QStringLiteral("[%1]　%2").arg(section, why));
         }
+    }
+    // Such a template could be filled but never saved.
+    if (!Unwritable.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("次の空欄は名前を設定ファイルに書けないため、このテンプレートは保存できません。"
+                                    "テンプレートの節の名前を直してから開いてください。");
+        return std::nullopt;
     }
     return blanks;
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -16,12 +17,19 @@ struct TBlankInf {
     std::int32_t DirType = 0;
 };
 
+// Why the blank's section name or file name cannot be written into a settings file (not in
+// CP932, a line break, ...); empty when both can.
+QString BlankProblem(const TBlankInf &blank);
+
 class TBlankLoader {
 public:
     // "comment" of [init], or the default text when the template has none.
     QString Comment;
+    // After a load refused for them: the blanks whose section names cannot be written, with why.
+    QStringList Unwritable;
 
-    // The blanks in file order; nullopt with `error` set when the file is missing or unreadable.
+    // The blanks in file order; nullopt with `error` set when the file is missing or unreadable, or
+    // when a blank's section name cannot be written (a filled template could then never be saved).
     std::optional<QList<TBlankInf>> Load(const QString &fileName, QString *error = nullptr);
 };
 

@@ -6,6 +6,7 @@
 
 #include "composer/QtEventPump.h"
 #include "composer/SceneWindow.h"
+#include "composer/play/PlayFile.h"
 #include "engine/ImageDirector.h"
 #include "system/MessageSink.h"
 #include "system/QtSoundPlayer.h"
@@ -130,14 +131,12 @@ int main(int argc, char **argv)
         window.show();
         window.activateWindow();
         QTimer::singleShot(0, &window, [&] {
-            TBitmap picture;
             QString error;
-            const bool loaded = director.LoadFileFrom(file.absolutePath(), file.absoluteFilePath(), picture, 0, &error);
+            const bool shown = PlayFile(director, window, file.absoluteFilePath(), &error);
             if (pump.Stopped() && !window.isVisible())
                 return;
-            if (loaded && !picture.Empty()) {
-                window.ShowPicture(picture);
-            } else {
+            if (!shown) {
+                // The window says why; the standard error keeps the renderer's own words for scripts.
                 Print(QStringLiteral("\"%1\" could not be shown%2")
                           .arg(file.filePath(), error.isEmpty() ? QString() : QStringLiteral(": ") + error));
                 status = 1;
