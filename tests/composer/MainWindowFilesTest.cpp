@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, ReasonsInMessagesAreInJapanese)
     file.close();
     window->ReEditRequest(huge, true);
     ASSERT_EQ(FSink.Messages.size(), 1);
-    EXPECT_TRUE(FSink.Messages[0].contains(u"16777216 バイトを超えるため読み込みません。"_s))
+    EXPECT_TRUE(FSink.Messages[0].contains(u"大きすぎます。読み込めるのは 16777216 バイトまでです。"_s))
         << FSink.Messages[0].toStdString();
     EXPECT_FALSE(FSink.Messages[0].contains(u"larger"_s));
 }
