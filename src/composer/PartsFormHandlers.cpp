@@ -8,6 +8,7 @@
 #include "engine/PathCtrl.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
+#include "system/MessageSink.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,9 +62,16 @@ void TPartsForm::backBitBtnClick()
     // The dirtype always belongs to the file chosen here, not to a part being re-edited.
     const auto dirType = static_cast<std::int8_t>(DirListFrame1->RootDirType());
     TBitmap picture;
-    if (!LoadInto(path, picture)) {
-        // A sound or a broken file makes no background.
-        Beep();
+    bool refused = false;
+    if (!LoadInto(path, picture, &refused)) {
+        // A sound or a broken file makes no background; one too large for the renderer is said so.
+        if (refused)
+            MessageSink()->ShowMessage(QStringLiteral("画像が大きすぎるため、背景にできませんでした。\n"
+                                                      "（一度に扱える画像は、合わせて %1 画素までです。）")
+                                           .arg(FDirector.PixelWorkLimit),
+                                       QString());
+        else
+            Beep();
         return;
     }
     FView->SetBackground(dirType, DirListFrame1->SelectedRelativeName(), &picture);
