@@ -54,7 +54,8 @@ void WritePictures(const QString &folder)
                         TBmpFormat::Bits24);
 }
 
-// `count` sections: small plain-colour cells, every 50th naming one of four pictures.
+// `count` sections of about 27 bytes each, as large a file as the editor takes for 480,000 of them:
+// small plain-colour cells, every 50th naming one of four pictures instead.
 QString Sections(int count)
 {
     const QString path = Folder() + QStringLiteral("/sections%1.lyr1").arg(count);
@@ -62,14 +63,13 @@ QString Sections(int count)
         return path;
     WritePictures(Folder());
     QByteArray text = "[init]\r\nbackwidth=632\r\nbackheight=420\r\nbackcolor=$102030\r\n";
-    text.reserve(count * 48);
+    text.reserve(count * 28);
     for (int i = 0; i < count; ++i) {
-        text += "[p" + QByteArray::number(i) + "]\r\nposition=" + QByteArray::number(i % 600) + ',' +
-                QByteArray::number(i % 400) + "\r\n";
+        text += "[p" + QByteArray::number(i) + "]\r\n";
         if (i % 50 == 0)
             text += "filename=pic" + QByteArray::number(i / 50 % 4) + ".bmp\r\ndirtype=4\r\n";
         else
-            text += "width=3\r\nheight=2\r\ncolor=$" + QByteArray::number(0x100000 + i, 16).toUpper() + "\r\n";
+            text += "width=3\r\nheight=2\r\n";
     }
     WriteText(path, text);
     return path;

@@ -108,12 +108,12 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
             if (info.Layout.Height == -1)
                 info.Layout.Height = part->Picture.Height();
         }
-        if (taken.contains(LowerLatin(section))) {
-            do
-                info.SectionName = FComposition.NewPartName();
-            while (taken.contains(LowerLatin(info.SectionName)));
+        QString folded = LowerLatin(section);
+        while (taken.contains(folded)) {
+            info.SectionName = FComposition.NewPartName();
+            folded = LowerLatin(info.SectionName);
         }
-        taken.insert(LowerLatin(info.SectionName));
+        taken.insert(folded);
         part->Source = {document, section};
         part->Id = FComposition.NextId();
         loaded.Parts.emplace_back(FComposition.Count() + static_cast<int>(loaded.Parts.size()), std::move(part));
