@@ -160,11 +160,14 @@ bool TLayerwright::LoadSettingsFile(const QString &path, bool merge)
         FParts->ClearPreview();
         FView->ClearComposition();
     };
-    TLoadProgress progress(this, QStringLiteral("%1 を読み込んでいます…").arg(TLogicalPath::ExtractFileName(path)));
-    FFile->Progress = [&progress](int done, int total) { return progress.Step(done, total); };
-    const bool loaded = FFile->LoadSettingsFile(path, merge, &why);
-    FFile->Progress = nullptr;
-    FFile->BeforeReplace = nullptr;
+    bool loaded = false;
+    {
+        TLoadProgress progress(this, QStringLiteral("%1 を読み込んでいます…").arg(TLogicalPath::ExtractFileName(path)));
+        FFile->Progress = [&progress](int done, int total) { return progress.Step(done, total); };
+        loaded = FFile->LoadSettingsFile(path, merge, &why);
+        FFile->Progress = nullptr;
+        FFile->BeforeReplace = nullptr;
+    }
     if (!loaded) {
         if (!FFile->LoadCancelled())
             ReportNotOpened(path, why);

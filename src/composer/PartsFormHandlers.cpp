@@ -3,6 +3,7 @@
 #include "composer/DirListFrame.h"
 #include "composer/InitFrame.h"
 #include "composer/PartsForm.h"
+#include "composer/PictureLoad.h"
 #include "effects/ABitmap.h"
 #include "engine/CWCellDirector.h"
 #include "engine/PathCtrl.h"
@@ -66,9 +67,8 @@ void TPartsForm::backBitBtnClick()
     if (!LoadInto(path, picture, &refused)) {
         // A sound or a broken file makes no background; one too large for the renderer is said so.
         if (refused)
-            MessageSink()->ShowMessage(QStringLiteral("画像が大きすぎるため、背景にできませんでした。\n"
-                                                      "（一度に扱える画像は、合わせて %1 画素までです。）")
-                                           .arg(FDirector.PixelWorkLimit),
+            MessageSink()->ShowMessage(QStringLiteral("画像が大きすぎるため、背景にできませんでした。\n") +
+                                           TPictureLoad::LimitNote(FDirector.PixelWorkLimit),
                                        QString());
         else
             Beep();

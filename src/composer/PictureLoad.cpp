@@ -2,6 +2,8 @@
 
 #include "effects/ABitmap.h"
 
+#include <QLocale>
+
 TPictureLoad::TPictureLoad(TImageDirector &director) : FScope(director), FLimit(director.PixelWorkLimit)
 {
 }
@@ -53,6 +55,12 @@ void TPictureLoad::Done(bool background)
     FRefused = FShort = false;
 }
 
+QString TPictureLoad::LimitNote(std::int64_t pixels)
+{
+    return QStringLiteral("（一度に扱える画像は、合わせて %1 画素までです。）")
+        .arg(QLocale(QLocale::Japanese, QLocale::Japan).toString(qlonglong(pixels)));
+}
+
 QString TPictureLoad::Notice(const QString &verb) const
 {
     QStringList lines;
@@ -64,6 +72,6 @@ QString TPictureLoad::Notice(const QString &verb) const
         lines << QStringLiteral("%1 個のパーツは、中の大きすぎる画像を省いて%2。").arg(FShortParts).arg(verb);
     if (lines.isEmpty())
         return QString();
-    lines << QStringLiteral("（一度に扱える画像は、合わせて %1 画素までです。）").arg(FLimit);
+    lines << LimitNote(FLimit);
     return lines.join(u'\n');
 }

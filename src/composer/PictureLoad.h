@@ -35,6 +35,8 @@ public:
     // The one message of the load, empty when nothing was refused; `verb` ends its sentences
     // ("読み込みました", "貼り付けました").
     QString Notice(const QString &verb) const;
+    // The line that says how much one load may hold.
+    static QString LimitNote(std::int64_t pixels);
 
 private:
     static std::unique_ptr<TEDDirector> OwnDirector(const QString &exeDir, std::int64_t pixelLimit);

@@ -364,4 +364,20 @@ TEST_F(PartsFormTest, AHugePictureIsHeldOnceByThePreviewTheBackgroundAndEveryPla
     EXPECT_EQ(Beeps, 0);
 }
 
+// A picture the renderer refuses makes no background, and the author is told why.
+TEST_F(PartsFormTest, APictureTooLargeForTheRendererIsNotMadeTheBackground)
+{
+    TRecordingSink sink;
+    Engine.File(u"Scenario/s/wide.bmp"_s, RunLengthBmp(TBitmap::kMaxSide + 1, 2));
+    Parts.ListScenarioFolder();
+    Select(u"wide.bmp"_s);
+    QTest::mouseClick(Parts.backBitBtn, Qt::LeftButton);
+    EXPECT_FALSE(View.Composition().Background().HasPicture);
+    EXPECT_EQ(View.Composition().UndoStack()->count(), 0);
+    ASSERT_EQ(sink.Messages.size(), 1);
+    EXPECT_TRUE(sink.Messages[0].contains(u"画像が大きすぎるため、背景にできませんでした"_s));
+    EXPECT_TRUE(sink.Messages[0].contains(u"1,073,741,824 画素"_s)) << sink.Messages[0].toStdString();
+    EXPECT_EQ(Beeps, 0);
+}
+
 } // namespace
