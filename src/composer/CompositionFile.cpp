@@ -1,5 +1,6 @@
 #include "composer/CompositionFile.h"
 
+#include "composer/PictureLoad.h"
 #include "composer/model/ClearCommands.h"
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/CompositionPlace.h"
@@ -11,40 +12,11 @@
 #include "textfile/IniDocument.h"
 #include "textfile/LatinText.h"
 
-#include <QHash>
+#include <QSet>
 
 namespace {
 
 const QString kInit = QStringLiteral("init");
-
-// Pictures decoded during one open, by path: a file many cells name is decoded once. Only plain
-// pictures: a nested composition or a text may render differently by context.
-class TPictureMemo {
-public:
-    explicit TPictureMemo(TEDDirector &director) : FDirector(director) {}
-
-    bool Load(const QString &baseDir, const QString &path, TBitmap &bitmap)
-    {
-        const QString ext = LowerLatin(TLogicalPath::ExtractFileExt(path));
-        const bool picture = ext == u".bmp" || ext == u".jpg" || ext == u".jpeg";
-        if (picture) {
-            const auto it = FPictures.constFind(path);
-            if (it != FPictures.cend()) {
-                bitmap = *it;
-                return true;
-            }
-        }
-        if (!TFileSystem::FileExists(path) || !FDirector.LoadFileFrom(baseDir, path, bitmap, 1))
-            return false;
-        if (picture)
-            FPictures.insert(path, bitmap);
-        return true;
-    }
-
-private:
-    TEDDirector &FDirector;
-    QHash<QString, TBitmap> FPictures;
-};
 
 struct TLoadedFile {
     TCompositionBackground Background;
@@ -112,6 +84,8 @@ TCompositionFile::TCompositionFile(TComposition &composition, TPathCtrl &paths)
 
 bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString *error)
 {
+    FLoadNotice.clear();
+    FLoadCancelled = false;
     if (!TFileSystem::FileExists(path)) {
         if (error)
             *error = QStringLiteral("ファイルが見つかりません。");
@@ -122,14 +96,11 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
         return false;
     if (!FPaths.ExeDir.isEmpty())
         FDirector.SetExeDir(FPaths.ExeDir);
-    FPaths.SubPath.clear();
-    FPaths.EditedFile = path;
-    FPaths.BrowseDir = FPaths.ScenarioDir;
 
     // Files are found and drawn as the renderer finds and draws them when it renders this file.
     const TCompositionPlace place = TCompositionPlace::OfSettingsFile(FDirector.GetExeDir(), path);
     const QString baseDir = place.BaseDir();
-    TPictureMemo memo(FDirector);
+    TPictureLoad pictures(FDirector);
 
     TLoadedFile loaded;
     const TImageInfoPtr init(TEDDirector::ReadInit(*document));
@@ -138,7 +109,8 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
     background.DirType = init->DirType;
     background.Color = init->Color;
     background.HasPicture = !init->FileName.isEmpty() &&
-                            memo.Load(baseDir, place.Resolve(init->FileName, init->DirType), background.Picture);
+                            pictures.Load(baseDir, place.Resolve(init->FileName, init->DirType), background.Picture, 1);
+    pictures.Done(true);
     if (!background.HasPicture)
         background.Picture = TBitmap();
     background.Width = init->Layout.Width != -1 ? init->Layout.Width
@@ -149,21 +121,32 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
 
     // Names generated for clashing cells spend numbers: the merge's undo gives them back.
     const TSideState before = SideStateOf(FComposition);
-    QStringList names = merge ? FComposition.Names() : QStringList();
+    // Names are compared through a hash: a file of many thousand sections must not cost their square.
+    QSet<QString> taken;
+    if (merge) {
+        for (const QString &name : FComposition.Names())
+            taken.insert(LowerLatin(name));
+    }
     const QStringList sections = document->Sections();
-    for (const QString &section : sections) {
+    for (qsizetype done = 0; done < sections.size(); ++done) {
+        if (Progress && !Progress(int(done), int(sections.size()))) {
+            FLoadCancelled = true;
+            if (error)
+                error->clear();
+            return false;
+        }
+        const QString &section = sections[done];
         if (SameTextLatin(section, kInit))
             continue;
         auto part = std::make_unique<TCompositionPart>();
         part->Info.reset(TEDDirector::ReadPart(*document, section));
         TImageInfo &info = *part->Info;
-        if (!memo.Load(baseDir, place.Resolve(info.FileName, info.DirType), part->Picture)) {
+        if (!pictures.Load(baseDir, place.Resolve(info.FileName, info.DirType), part->Picture, 1)) {
             part->Picture = TBitmap();
-            if (info.Layout.Width > 0 && info.Layout.Height > 0) {
-                part->Picture.SetSize(info.Layout.Width, info.Layout.Height);
-                FillColor(part->Picture, info.Color);
-            }
+            if (info.Layout.Width > 0 && info.Layout.Height > 0)
+                pictures.Fill(info.Layout.Width, info.Layout.Height, info.Color, part->Picture);
         }
+        pictures.Done();
         TEDDirector::ApplyPartEffects(info.AddRef(), part->Picture);
         // Sizes the file leaves open are the picture's as finally shown: after the clip and the turn,
         // as the renderer takes them.
@@ -173,14 +156,21 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
             if (info.Layout.Height == -1)
                 info.Layout.Height = part->Picture.Height();
         }
-        if (std::any_of(names.cbegin(), names.cend(), [&](const QString &n) { return SameTextLatin(n, section); }))
-            info.SectionName = FComposition.NewPartName(names);
-        names.append(info.SectionName);
+        QString folded = LowerLatin(section);
+        while (taken.contains(folded)) {
+            info.SectionName = FComposition.NewPartName();
+            folded = LowerLatin(info.SectionName);
+        }
+        taken.insert(folded);
         part->Source = {document, section};
         part->Id = FComposition.NextId();
         loaded.Parts.emplace_back(FComposition.Count() + static_cast<int>(loaded.Parts.size()), std::move(part));
     }
+    FLoadNotice = pictures.Notice(QStringLiteral("読み込みました"));
 
+    FPaths.SubPath.clear();
+    FPaths.EditedFile = path;
+    FPaths.BrowseDir = FPaths.ScenarioDir;
     if (merge) {
         // The cells and the background join the composition being edited; the other [init] keys
         // stay those of its own file, or, for a composition no file was read for, come with the
@@ -195,6 +185,8 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
         new TSideStateCommand(FComposition, before, std::move(after), step);
         FComposition.UndoStack()->push(step);
     } else {
+        if (BeforeReplace)
+            BeforeReplace();
         FComposition.Reset();
         FComposition.SwapBackground(loaded.Background);
         FComposition.SetDecoration(*loaded.Decoration);

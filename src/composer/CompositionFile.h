@@ -5,12 +5,18 @@
 // Open reads [init] and every cell with the editing director's readers, loads each picture against
 // the settings file's base folder and runs the editor's pipeline on it. Save hands each part's source
 // section to the engine, so keys the editor does not hold (animation, waits, unknown keys) survive.
+//
+// One open is one budget: the renderer's work limits count the pictures of all its parts together,
+// a file named by many parts is decoded once and shared, and a part whose picture the limits refuse
+// opens without it (LoadNotice says so, once).
 
 #include "composer/model/Composition.h"
 #include "engine/EDDirector.h"
 #include "engine/PathCtrl.h"
 
 #include <QString>
+
+#include <functional>
 
 class TCompositionFile {
 public:
@@ -19,8 +25,18 @@ public:
     // Without `merge` the composition is replaced and its history starts afresh (clean); with it the
     // background is replaced and the cells are appended as one undo step, a cell whose name is
     // already in the list getting a generated one, while the other [init] keys stay those of the
-    // composition's own file. False, changing nothing, for a file that is missing or cannot be read.
+    // composition's own file. False, changing nothing, for a file that is missing or cannot be read,
+    // and for a load that Progress cancelled (error empty).
     bool LoadSettingsFile(const QString &path, bool merge = false, QString *error = nullptr);
+    // What the last load left out for the limits, as the author is told it; empty when nothing.
+    const QString &LoadNotice() const { return FLoadNotice; }
+    // The last load was cancelled.
+    bool LoadCancelled() const { return FLoadCancelled; }
+    // Called before each section with the number done and the total; false cancels the load, which
+    // then changes nothing (the composition, its history and the path state stay as they were).
+    std::function<bool(int done, int total)> Progress;
+    // Called once the whole file is read, just before it replaces the composition (not for a merge).
+    std::function<void()> BeforeReplace;
     // Writes the composition; on success the undo stack is marked clean and Save goes to `path`.
     bool SaveSettingsFile(const QString &path, QString *error = nullptr);
 
@@ -36,4 +52,6 @@ private:
     TComposition &FComposition;
     TPathCtrl &FPaths;
     TEDDirector FDirector;
+    QString FLoadNotice;
+    bool FLoadCancelled = false;
 };

@@ -3,6 +3,7 @@
 #include "composer/MainWindow.h"
 
 #include "composer/ImageFrame.h"
+#include "composer/LoadProgress.h"
 #include "composer/PartsForm.h"
 #include "composer/StartOptions.h"
 #include "composer/TemplateForm.h"
@@ -148,16 +149,6 @@ void TLayerwright::ReEditRequest(const QString &path, bool clearFirst)
         return;
     if (!CheckReadable(path))
         return;
-    if (clearFirst) {
-        // Read before clearing, so that a file that cannot be read leaves the composition as it is.
-        QString why;
-        if (!TEDDirector::ReadSettingsDocument(path, &why)) {
-            ReportNotOpened(path, why);
-            return;
-        }
-        FParts->ClearPreview();
-        FView->ClearComposition();
-    }
     FPaths.SubPath.clear();
     FPaths.EditedFile = TLogicalPath::ExtractFileDir(path);
     LoadSettingsFile(path, !clearFirst);
@@ -167,8 +158,23 @@ bool TLayerwright::LoadSettingsFile(const QString &path, bool merge)
 {
     const QString previous = FPaths.SettingsFile;
     QString why;
-    if (!FFile->LoadSettingsFile(path, merge, &why)) {
-        ReportNotOpened(path, why);
+    // Cleared only once the whole file is read: a file that cannot be read, or a load cancelled,
+    // leaves the composition as it is.
+    FFile->BeforeReplace = [this] {
+        FParts->ClearPreview();
+        FView->ClearComposition();
+    };
+    bool loaded = false;
+    {
+        TLoadProgress progress(this, QStringLiteral("%1 を読み込んでいます…").arg(TLogicalPath::ExtractFileName(path)));
+        FFile->Progress = [&progress](int done, int total) { return progress.Step(done, total); };
+        loaded = FFile->LoadSettingsFile(path, merge, &why);
+        FFile->Progress = nullptr;
+        FFile->BeforeReplace = nullptr;
+    }
+    if (!loaded) {
+        if (!FFile->LoadCancelled())
+            ReportNotOpened(path, why);
         return false;
     }
     FParts->ListScenarioFolder();
@@ -183,6 +189,9 @@ bool TLayerwright::LoadSettingsFile(const QString &path, bool merge)
     } else {
         SetCaptionPath(path);
     }
+    // Once, after the windows show what was loaded.
+    if (!FFile->LoadNotice().isEmpty())
+        MessageSink()->ShowMessage(FFile->LoadNotice(), Shown(path));
     return true;
 }
 

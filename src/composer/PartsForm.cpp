@@ -7,14 +7,18 @@
 #include "composer/model/CompositionPlace.h"
 #include "composer/LoadFailure.h"
 #include "effects/ABitmap.h"
+#include "engine/FileKey.h"
 #include "engine/PathCtrl.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
+#include "textfile/LatinText.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -218,11 +222,45 @@ void TPartsForm::ShowInViewArea(const TBitmap &picture)
     cellViewImage->setPixmap(QPixmap::fromImage(FViewArea));
 }
 
-bool TPartsForm::LoadInto(const QString &path, TBitmap &bitmap)
+namespace {
+
+// A picture file as the window last decoded it: the file and its size and time, so that a file
+// changed since is decoded again. Empty for other kinds of file, which may draw otherwise each time.
+QString DecodedKey(const QString &path)
 {
+    const QString ext = LowerLatin(TLogicalPath::ExtractFileExt(path));
+    if (ext != u".bmp" && ext != u".jpg" && ext != u".jpeg")
+        return QString();
+    const QString file = TFileKey::Of(path);
+    const QFileInfo info(TFileSystem::NativePath(path));
+    if (file.isEmpty() || !info.isFile())
+        return QString();
+    return file + u'|' + QString::number(info.size()) + u'|' + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+bool TPartsForm::LoadInto(const QString &path, TBitmap &bitmap, bool *refused)
+{
+    const QString key = DecodedKey(path);
+    if (!key.isEmpty() && key == FDecodedKey) {
+        bitmap.ReplaceImage(TBitmap(FDecoded));
+        return true;
+    }
+    FDecodedKey.clear();
+    FDecoded = TBitmap();
+    // Nested compositions find the engine's pictures.
     if (FPaths && !FPaths->ExeDir.isEmpty())
         FDirector.SetExeDir(FPaths->ExeDir);
-    return FDirector.LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0);
+    TImageDirector::TWorkScope scope(FDirector);
+    const bool loaded = scope.LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0);
+    if (refused)
+        *refused = scope.Refusals() > 0;
+    if (loaded && !key.isEmpty()) {
+        FDecodedKey = key;
+        FDecoded = bitmap;
+    }
+    return loaded;
 }
 
 void TPartsForm::MakeBlankSource(int width, int height, TColorRef color)
@@ -336,6 +374,8 @@ void TPartsForm::ShowInPartsWindow(TImageInfo *info)
 
 void TPartsForm::ClearPreview()
 {
+    FDecodedKey.clear();
+    FDecoded = TBitmap();
     partsInitFrame->reset();
     DirListFrame1->ResetSelection();
     FillColor(FPreview, FPreview.BrushColor());

@@ -112,8 +112,9 @@ private:
     void BlankViewArea();
     // Stretches `picture` over the whole preview area.
     void ShowInViewArea(const TBitmap &picture);
-    // Loads a file (logical path) on its own: its folder is the base folder, in the engine folder.
-    bool LoadInto(const QString &path, TBitmap &bitmap);
+    // Loads a file (logical path) with its folder as the base folder. `refused` (when given) tells
+    // whether the renderer's work limits refused it.
+    bool LoadInto(const QString &path, TBitmap &bitmap, bool *refused = nullptr);
     // The source picture as a cell without its file shows: `width` x `height` (bounded) in `color`.
     void MakeBlankSource(int width, int height, TColorRef color);
     // The cell taken from the clipboard, or null when there is none; `offered` tells whether the
@@ -125,6 +126,10 @@ private:
     TEDDirector FDirector;
     TBitmap FSource;
     TBitmap FPreview;
+    // The picture file decoded last and its pixels (shared with the source picture while that is
+    // unchanged): making it the background, or showing it again, does not decode it a second time.
+    QString FDecodedKey;
+    TBitmap FDecoded;
     QImage FViewArea;
     QString FReEditFileName;
     std::int8_t FReEditDirType = 0;

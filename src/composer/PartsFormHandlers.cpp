@@ -5,6 +5,7 @@
 #include "composer/PartsForm.h"
 #include "composer/PasteMessages.h"
 #include "composer/model/PartName.h"
+#include "composer/PictureLoad.h"
 #include "effects/ABitmap.h"
 #include "engine/CWCellDirector.h"
 #include "engine/PathCtrl.h"
@@ -82,9 +83,15 @@ void TPartsForm::backBitBtnClick()
     // The dirtype always belongs to the file chosen here, not to a part being re-edited.
     const auto dirType = static_cast<std::int8_t>(DirListFrame1->RootDirType());
     TBitmap picture;
-    if (!LoadInto(path, picture)) {
-        // A sound or a broken file makes no background.
-        Beep();
+    bool refused = false;
+    if (!LoadInto(path, picture, &refused)) {
+        // A sound or a broken file makes no background; one too large for the renderer is said so.
+        if (refused)
+            MessageSink()->ShowMessage(QStringLiteral("画像が大きすぎるため、背景にできませんでした。\n") +
+                                           TPictureLoad::LimitNote(FDirector.PixelWorkLimit),
+                                       QString());
+        else
+            Beep();
         return;
     }
     FView->SetBackground(dirType, DirListFrame1->SelectedRelativeName(), &picture);

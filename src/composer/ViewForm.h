@@ -5,6 +5,7 @@
 // stack (Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo).
 
 #include "composer/ImageFrame.h"
+#include "composer/PictureLoad.h"
 #include "composer/WindowInterfaces.h"
 #include "composer/model/Composition.h"
 #include "engine/CWCellDirector.h"
@@ -95,10 +96,10 @@ public:
     void AddPastedCell(TImageInfo *cell);
     // "パーツ名(n)" with the next number that neither UsedNames nor a part of the list holds.
     QString NewPartName();
-    // Pixels the pictures of one paste may hold together; cells past it are added without their
-    // picture (a block of a few kilobytes could otherwise name a huge file hundreds of times).
-    static constexpr std::int64_t MaxPastePixels = std::int64_t(1) << 27;
-    std::int64_t PastePixelLimit = MaxPastePixels;
+    // The pictures of one paste count against one budget, the renderer's work limit: cells past it
+    // are added without their picture (a block of a few kilobytes could otherwise name a huge file
+    // hundreds of times), and a file named by many cells is decoded once and shared.
+    std::int64_t PastePixelLimit = TImageDirector::MaxPixelWork;
 
     bool Updating = false;
 
@@ -151,7 +152,7 @@ private:
     void StartPasteBudget();
     // The picture of a pasted cell within the paste's budget; a file named again in the same paste
     // is not decoded again.
-    TBitmap PastedPicture(TImageInfo &cell);
+    TBitmap PastedPicture(TImageInfo &cell, bool background = false);
     void ReportPasteBudget();
 
     // Sets a flag for the life of a scope and clears it whatever way the scope is left.
@@ -193,17 +194,9 @@ private:
 
     TComposition FComposition;
     TPathCtrl &FPaths;
-    std::int64_t FPastePixelsLeft = -1; // -1 outside a paste
-    int FPicturesLeftOut = 0;
     std::unique_ptr<TViewReplay> FReplay;
-    // What one paste found for each file name it looked up; pictures only of those it kept.
-    struct TPastedFile {
-        bool Found = false;
-        std::int8_t DirType = 0;
-        std::int64_t Pixels = 0;
-        TBitmap Picture;
-    };
-    QHash<QString, TPastedFile> FPastedFiles;
+    // The pictures of the paste in progress; null outside a paste.
+    std::unique_ptr<TPictureLoad> FPaste;
     int FBatchDepth = 0;
     bool FSelectionDirty = false;
     bool FFieldsDirty = false;

@@ -5,6 +5,7 @@
 
 #include "composer/ClearQuestion.h"
 #include "composer/PasteMessages.h"
+#include "composer/LoadProgress.h"
 #include "composer/model/ClearCommands.h"
 #include "engine/EDDirector.h"
 #include "system/FileSystem.h"
@@ -157,9 +158,12 @@ void TViewForm::AddClipboardCells()
     const TRefreshBatch batch(*this);
     StartPasteBudget();
     {
+        // Cancelled, the cells pasted so far stay, as the one undo step of the paste.
         const TPasteStep step(FComposition, QStringLiteral("セルの貼り付け"));
-        for (auto it = cells.rbegin(); it != cells.rend(); ++it)
-            AddPastedCell(it->Info.release());
+        TLoadProgress progress(this, QStringLiteral("貼り付けています…"));
+        const int total = static_cast<int>(cells.size());
+        for (int done = 0; done < total && progress.Step(done, total); ++done)
+            AddPastedCell(cells[static_cast<std::size_t>(total - 1 - done)].Info.release());
     }
     SelectOnly(FComposition.Count() - 1);
     ReportPasteBudget();
@@ -174,11 +178,13 @@ void TViewForm::TakeClipboardContent(TNamedCells content)
     {
         const TPasteStep step(FComposition, QStringLiteral("コンテントの貼り付け"));
         const TImageInfoPtr background = std::move(content.front().Info);
-        const TBitmap picture = PastedPicture(*background);
+        const TBitmap picture = PastedPicture(*background, true);
         background->SectionName = NewPartName(); // only the number is spent
         SetBackground(background->DirType, background->FileName, picture.Empty() ? nullptr : &picture);
-        for (std::size_t i = 1; i < content.size(); ++i)
-            AddPastedCell(content[i].Info.release());
+        TLoadProgress progress(this, QStringLiteral("貼り付けています…"));
+        const int total = static_cast<int>(content.size());
+        for (int i = 1; i < total && progress.Step(i, total); ++i)
+            AddPastedCell(content[static_cast<std::size_t>(i)].Info.release());
     }
     ReportPasteBudget();
 }
@@ -198,9 +204,16 @@ bool TViewForm::LookUpPastedFile(TImageInfo &cell, TBitmap &bitmap)
         const QString path = folder + QLatin1Char('\\') + cell.FileName;
         if (!TFileSystem::FileExists(path))
             continue;
-        TEDDirector director;
-        director.SetExeDir(FPaths.ExeDir);
-        if (!director.LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0))
+        const QString base = TLogicalPath::ExtractFileDir(path);
+        bool loaded = false;
+        if (FPaste) {
+            loaded = FPaste->Load(base, path, bitmap, 0);
+        } else {
+            TEDDirector director;
+            director.SetExeDir(FPaths.ExeDir);
+            loaded = director.LoadFileFrom(base, path, bitmap, 0);
+        }
+        if (!loaded)
             bitmap = TBitmap();
         cell.DirType = dirType;
         return true;
@@ -224,49 +237,22 @@ QString TViewForm::NewPartName()
 
 void TViewForm::StartPasteBudget()
 {
-    FPastePixelsLeft = PastePixelLimit;
-    FPicturesLeftOut = 0;
-    FPastedFiles.clear();
+    FPaste = std::make_unique<TPictureLoad>(FPaths.ExeDir, PastePixelLimit);
 }
 
-TBitmap TViewForm::PastedPicture(TImageInfo &cell)
+TBitmap TViewForm::PastedPicture(TImageInfo &cell, bool background)
 {
-    if (FPastePixelsLeft < 0) { // outside a paste: no budget, nothing kept
-        TBitmap picture;
-        LookUpPastedFile(cell, picture);
-        return picture;
-    }
-    // The same name finds the same file for the whole paste: the folders do not change during it.
-    auto known = FPastedFiles.find(cell.FileName);
-    if (known == FPastedFiles.end()) {
-        TPastedFile file;
-        file.Found = LookUpPastedFile(cell, file.Picture);
-        file.DirType = cell.DirType;
-        file.Pixels = file.Picture.PixelCount();
-        // Only a picture the paste keeps stays: together they stay within the budget.
-        if (file.Pixels > FPastePixelsLeft)
-            file.Picture = TBitmap();
-        known = FPastedFiles.insert(cell.FileName, std::move(file));
-    } else if (known->Found) {
-        cell.DirType = known->DirType;
-    }
-    if (known->Pixels == 0)
-        return TBitmap();
-    if (known->Pixels > FPastePixelsLeft) {
-        ++FPicturesLeftOut;
-        return TBitmap();
-    }
-    FPastePixelsLeft -= known->Pixels;
-    return known->Picture;
+    TBitmap picture;
+    LookUpPastedFile(cell, picture);
+    if (FPaste)
+        FPaste->Done(background);
+    return picture;
 }
 
 void TViewForm::ReportPasteBudget()
 {
-    if (FPicturesLeftOut > 0)
-        MessageSink()->ShowMessage(
-            QStringLiteral("画像が大きすぎるため、%1 個のパーツを画像なしで貼り付けました。").arg(FPicturesLeftOut),
-            QString());
-    FPastePixelsLeft = -1;
-    FPicturesLeftOut = 0;
-    FPastedFiles.clear();
+    const std::unique_ptr<TPictureLoad> paste = std::move(FPaste);
+    const QString notice = paste->Notice(QStringLiteral("貼り付けました"));
+    if (!notice.isEmpty())
+        MessageSink()->ShowMessage(notice, QString());
 }

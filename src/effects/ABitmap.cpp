@@ -57,7 +57,10 @@ void FillColor(TBitmap &bitmap, TColorRef color)
 {
     if (bitmap.Width() <= 0 || bitmap.Empty())
         return;
-    std::fill(bitmap.Bits(), bitmap.Bits() + bitmap.PixelCount(), ColorRefToPixel(color));
+    // Every pixel is written: a buffer shared with a copy is replaced, not copied first.
+    bitmap.SetSizeUninitialized(bitmap.Width(), bitmap.Height());
+    std::uint32_t *bits = bitmap.Bits();
+    std::fill(bits, bits + bitmap.PixelCount(), ColorRefToPixel(color));
 }
 
 void ClipBitmap(TBitmap &bitmap, int left, int top, int right, int bottom)

@@ -45,13 +45,15 @@ struct TConsumeAll {
     }
 };
 
+// The section is looked up once for all of its reads: a file of many sections is read section by
+// section, key by key.
 struct TReader {
-    const TIniDocument &Doc;
-    const QString &Section;
+    TIniDocument::TSectionView Section;
 
-    int Int(QStringView key, int def) const { return Doc.ReadInteger(Section, key, def); }
-    bool Bool(QStringView key, bool def) const { return Doc.ReadBool(Section, key, def); }
-    QString Str(QStringView key, const QString &def) const { return Doc.ReadString(Section, key, def); }
+    TReader(const TIniDocument &doc, const QString &section) : Section(doc.Section(section)) {}
+    int Int(QStringView key, int def) const { return Section.ReadInteger(key, def); }
+    bool Bool(QStringView key, bool def) const { return Section.ReadBool(key, def); }
+    QString Str(QStringView key, const QString &def) const { return Section.ReadString(key, def); }
 };
 
 // The fields are read so that the renderer draws the same from them as from the file: the editor

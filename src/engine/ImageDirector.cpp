@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,7 @@ bool TImageDirector::LoadFileFrom(const QString &baseDir, const QString &path, T
 TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error)
 {
     const TCallScope scope(*this);
+    const bool share = std::exchange(FShareNext, false);
     if (depth >= MaxDepth || !FFiles.Exists(path)) {
         if (error)
             *error = depth >= MaxDepth ? QStringLiteral("nested too deeply") : QStringLiteral("file not found");
@@ -83,6 +85,11 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
         if (const TBitmap *kept = FFiles.KeptPicture(path)) {
             if (!Budget(kept->PixelCount()))
                 return TooMuchWork(error);
+            if (share) {
+                TBitmap copy(*kept);
+                bitmap.ReplaceImage(std::move(copy));
+                return TLoad::Loaded;
+            }
             // Into the bitmap's own buffer when the size allows: no allocation per cell.
             bitmap.SetSizeUninitialized(kept->Width(), kept->Height());
             if (kept->PixelCount() > 0)
@@ -99,7 +106,7 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
             result = LoadJpeg(path, bitmap, error) ? TLoad::Loaded : TLoad::NotLoaded;
         }
         if (result == TLoad::Loaded)
-            FFiles.Decoded(path, bitmap);
+            FFiles.Decoded(path, bitmap, share);
         return result;
     }
     if (ext == u".txt" || ext == u".scrb")
@@ -124,6 +131,7 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
 
 TImageDirector::TLoad TImageDirector::TooMuchWork(QString *error)
 {
+    ++FRefusals;
     if (error)
         *error = QStringLiteral("too much work in one rendering");
     return TLoad::NotLoaded;
@@ -172,6 +180,7 @@ TImageDirector::TLoad TImageDirector::LoadBmp(const QString &path, TBitmap &bitm
     qint64 width = 0, rows = 0;
     if (TBmpCodec::DeclaredSize(bytes, width, rows)) {
         if (width > TBitmap::kMaxSide || rows > TBitmap::kMaxSide) {
+            ++FRefusals;
             if (error)
                 *error = QStringLiteral("picture too large");
             return TLoad::NotLoaded;
@@ -269,6 +278,7 @@ std::optional<QByteArray> TImageDirector::ReadDocument(const QString &path, qint
 TImageDirector::TCallScope::TCallScope(TImageDirector &director) : Director(director)
 {
     if (Director.FActiveCalls++ == 0) {
+        Director.FRefusals = 0;
         Director.FRenderings = 0;
         Director.FPixelWork = 0;
         Director.FReadBytes = 0;
@@ -317,12 +327,16 @@ const TBitmap *TImageDirector::TFileMemo::KeptPicture(const QString &path)
     return entry ? entry->Picture.get() : nullptr;
 }
 
-void TImageDirector::TFileMemo::Decoded(const QString &path, const TBitmap &picture)
+void TImageDirector::TFileMemo::Decoded(const QString &path, const TBitmap &picture, bool share)
 {
     TEntry *entry = Find(path).Entry;
     if (!entry)
         return;
     ++entry->Decodings;
+    if (share && !entry->Picture) {
+        entry->Picture = std::make_unique<TBitmap>(picture);
+        return;
+    }
     if (entry->Picture || (entry->Decodings < 2 && picture.PixelCount() > SmallPixels) ||
         FPixels + picture.PixelCount() > MaxPixels)
         return;
@@ -340,8 +354,23 @@ void TImageDirector::TFileMemo::Clear()
 bool TImageDirector::Budget(std::int64_t pixels)
 {
     pixels = std::max<std::int64_t>(pixels, 0);
-    if (pixels > PixelWorkLimit - FPixelWork)
+    if (pixels > PixelWorkLimit - FPixelWork) {
+        ++FRefusals;
         return false;
+    }
     FPixelWork += pixels;
     return true;
+}
+
+TImageDirector::TWorkScope::TWorkScope(TImageDirector &director) : FCall(director)
+{
+}
+
+bool TImageDirector::TWorkScope::LoadFileFrom(const QString &baseDir, const QString &path, TBitmap &bitmap, int depth,
+                                              QString *error)
+{
+    FCall.Director.FShareNext = true;
+    const bool loaded = FCall.Director.LoadFileFrom(baseDir, path, bitmap, depth, error);
+    FCall.Director.FShareNext = false;
+    return loaded;
 }

@@ -14,6 +14,9 @@
 // declares (a picture file's header, a text document's drawing size, a capture's area, a fill's or
 // a scaling's target) before it is decoded, drawn, filled or copied; a file or cell that would pass
 // a limit counts as not loaded, and the rendering goes on with the cells that still fit.
+//
+// The editor loads many files for one open, merge or paste; a TWorkScope makes those loads one call
+// as far as the limits go, and shares each picture file's pixels among all the parts that name it.
 
 #include "effects/ADCanvas.h"
 #include "engine/AnimeStep.h"
@@ -117,7 +120,8 @@ protected:
     // Why the last rendering or capture of the call failed, where no caller could be told (set by
     // the background and the capture; LoadFile passes it on).
     QString FFailure;
-    static TLoad TooMuchWork(QString *error);
+    // Counts a refusal by the limits and says so in `error`.
+    TLoad TooMuchWork(QString *error);
     // A capture document's one section, and the scene area it takes: x and y below 0 count as 0, a
     // width below 1 reaches the scene's right edge, a height below 1 its bottom.
     static inline const QString CaptureSection = QStringLiteral("shot:init");
@@ -126,8 +130,8 @@ protected:
     TIniDocument ReadCaptureDocument(const QString &path);
     // The pixels a JPEG file's header declares; 0 when it cannot be read.
     static std::int64_t DeclaredJpegPixels(const QString &path);
-    // Counts `pixels` of work against the limit of the current call; false, counting nothing, when
-    // they would pass it.
+    // Counts `pixels` of work against the limit of the current call; false, counting nothing (but
+    // the refusal), when they would pass it.
     bool Budget(std::int64_t pixels);
     // Reads a document of the current call, counting its bytes against the read limit; nullopt
     // (with `error` set) when it is missing, larger than `maxBytes` or would pass the limit.
@@ -155,7 +159,34 @@ protected:
     struct TCallScope {
         explicit TCallScope(TImageDirector &director);
         ~TCallScope();
+        TCallScope(const TCallScope &) = delete;
+        TCallScope &operator=(const TCallScope &) = delete;
         TImageDirector &Director;
+    };
+
+public:
+    // One set of work limits for every load made while the scope lives (an editor's open, merge or
+    // paste), as for the cells of one rendering. A picture file loaded through the scope is decoded
+    // once: each later load of that file, under any spelling, gets the same pixels (a copy sharing
+    // them), counted again against the limits. Nothing is kept once the scope ends.
+    class TWorkScope {
+    public:
+        explicit TWorkScope(TImageDirector &director);
+        TWorkScope(const TWorkScope &) = delete;
+        TWorkScope &operator=(const TWorkScope &) = delete;
+
+        // As the director's LoadFileFrom, sharing picture files as said above.
+        bool LoadFileFrom(const QString &baseDir, const QString &path, TBitmap &bitmap, int depth,
+                          QString *error = nullptr);
+        // Counts work the caller does itself (a fill of `pixels`); false, counting nothing, when it
+        // would pass the limit.
+        bool Admit(std::int64_t pixels) { return FCall.Director.Budget(pixels); }
+        // How often the limits have refused a picture, a fill or a nested file within the scope; a
+        // load that raised it was cut short or refused.
+        int Refusals() const { return FCall.Director.FRefusals; }
+
+    private:
+        TCallScope FCall;
     };
 
 private:
@@ -183,8 +214,10 @@ private:
         bool Same(const QString &a, const QString &b);
         // The kept picture of `path`, or nullptr.
         const TBitmap *KeptPicture(const QString &path);
-        // Records a decoding of `path`, keeping a copy when the rule above says so.
-        void Decoded(const QString &path, const TBitmap &picture);
+        // Records a decoding of `path`, keeping a copy when the rule above says so, or at once and
+        // whatever its size when `share` (a load of a work scope: the copy shares the pixels the
+        // caller keeps anyway, and the limits bound what one scope decodes).
+        void Decoded(const QString &path, const TBitmap &picture, bool share);
         void Clear();
 
     private:
@@ -204,8 +237,11 @@ private:
     };
     TFileMemo FFiles;
 
+    // The next LoadInto comes from a work scope (and shares a picture file's pixels).
+    bool FShareNext = false;
     // Work counters of the current top-level call.
     int FActiveCalls = 0;
+    int FRefusals = 0;
     int FRenderings = 0;
     std::int64_t FPixelWork = 0;
     qint64 FReadBytes = 0;

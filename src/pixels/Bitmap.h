@@ -6,6 +6,11 @@
 //
 // The buffer is 64-byte aligned and allocated once per size change; nothing allocates per row.
 // AsImage() gives a QImage over the same memory for text drawing and display (no copy).
+//
+// Copies share one buffer until one of them writes: every non-const access to the pixels (Bits,
+// ScanLine, AsImage) first gives that copy a buffer of its own. A picture handed to many parts,
+// undo steps and previews is thus held once. A pointer or QImage taken from a bitmap must not be
+// written through after the bitmap has been copied.
 
 #include "pixels/Color.h"
 
@@ -34,13 +39,21 @@ public:
     void SetHeight(int height);
     void SetSize(int width, int height);
     // As SetSize, but the pixels are unspecified afterwards (neither kept nor filled): for decoders
-    // that write every pixel, so that a new buffer is not written twice. Same size: no change.
+    // that write every pixel, so that a new buffer is not written twice. Same size: no change, unless
+    // the buffer is shared (then a buffer of its own, not copied).
     void SetSizeUninitialized(int width, int height);
 
-    std::uint32_t *ScanLine(int y) { return FBits + static_cast<std::ptrdiff_t>(y) * FWidth; }
+    std::uint32_t *ScanLine(int y) { return Bits() + static_cast<std::ptrdiff_t>(y) * FWidth; }
     const std::uint32_t *ScanLine(int y) const { return FBits + static_cast<std::ptrdiff_t>(y) * FWidth; }
-    std::uint32_t *Bits() { return FBits; }
+    std::uint32_t *Bits()
+    {
+        if (FBuffer.use_count() > 1)
+            Detach();
+        return FBits;
+    }
     const std::uint32_t *Bits() const { return FBits; }
+    // Both bitmaps hold the same pixel buffer (a copy not yet written to).
+    bool SharesPixelsWith(const TBitmap &other) const { return FBits && FBits == other.FBits; }
     std::int64_t PixelCount() const { return static_cast<std::int64_t>(FWidth) * FHeight; }
 
     // One pixel as a colour reference; 0 outside the picture.
@@ -57,7 +70,8 @@ public:
     // (the "replace the image in place" rule of every effect).
     void ReplaceImage(TBitmap &&other);
 
-    // A QImage (Format_RGB32) over this bitmap's buffer. Valid until the next size change.
+    // A QImage (Format_RGB32) over this bitmap's buffer. Valid until the next size change (or, for
+    // painting into, until the bitmap is copied).
     QImage AsImage();
     QImage AsImage() const;
 
@@ -66,8 +80,13 @@ public:
 
 private:
     void Reallocate(int width, int height);
+    // Takes `bits` (from AllocatePixels) as this bitmap's own buffer of width x height.
+    void Adopt(std::uint32_t *bits, int width, int height);
+    // Gives this bitmap a buffer of its own with the same pixels.
+    void Detach();
 
     std::uint32_t *FBits = nullptr;
+    std::shared_ptr<std::uint32_t> FBuffer; // owns FBits; shared by copies
     int FWidth = 0;
     int FHeight = 0;
     bool FTransparent = false;

@@ -29,3 +29,6 @@ std::uint32_t *AllocatePixels(std::int64_t pixels);
 
 // Frees a buffer from AllocatePixels (nullptr is allowed).
 void FreePixels(std::uint32_t *bits);
+
+// Pixels of all the buffers allocated and not yet freed: what the pictures of the process hold.
+std::int64_t PixelsInUse();

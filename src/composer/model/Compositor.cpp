@@ -11,8 +11,11 @@ TCompositor::TCompositor(TComposition &composition, QObject *parent)
         if (const TCompositionPart *p = FComposition.Find(id))
             AddDamage(p->Bounds());
     };
-    connect(&composition, &TComposition::partInserted, this, [part](TPartId id, int) { part(id); });
-    connect(&composition, &TComposition::partMoved, this, [part](TPartId id, int, int) { part(id); });
+    // By index where the signal gives one: finding a part by id walks the list, and an open of many
+    // thousand parts would walk it once per part.
+    const auto at = [this](int index) { AddDamage(FComposition.Part(index).Bounds()); };
+    connect(&composition, &TComposition::partInserted, this, [at](TPartId, int index) { at(index); });
+    connect(&composition, &TComposition::partMoved, this, [at](TPartId, int, int to) { at(to); });
     connect(&composition, &TComposition::partRemoved, this, [this](TPartId, int, QRect bounds) { AddDamage(bounds); });
     connect(&composition, &TComposition::partChanged, this, [this, part](TPartId id, TPartChange what, QRect old) {
         if (what == TPartChange::Name)
