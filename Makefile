@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run run-letterwright test test-dev test-asan bench fuzz format clean
+.PHONY: all deps build run run-letterwright test test-dev test-asan test-tsan bench fuzz format clean
 
 all: build
 
@@ -37,6 +37,12 @@ test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The checker's tests (library on 1 and 4 threads, and the program) under ThreadSanitizer.
+test-tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target test_check layerwright-check
+	ctest --preset tsan -j $(JOBS)
 
 bench: deps
 	cmake --preset release >/dev/null

@@ -29,25 +29,6 @@ QString Extension(const QString &path)
     return LowerLatin(TLogicalPath::ExtractFileExt(path));
 }
 
-// What a path that exists and is no regular file is, for the message that refuses it.
-QString KindOfSpecialFile(const QFileInfo &info)
-{
-#if defined(Q_OS_UNIX)
-    struct stat st {};
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return QStringLiteral("a folder");
-        if (S_ISFIFO(st.st_mode))
-            return QStringLiteral("a FIFO (named pipe)");
-        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-            return QStringLiteral("a device");
-        if (S_ISSOCK(st.st_mode))
-            return QStringLiteral("a socket");
-    }
-#endif
-    return info.isDir() ? QStringLiteral("a folder") : QStringLiteral("not a regular file");
-}
-
 // The system's own words for the last failed call, when Qt has none better.
 QString SystemReason(const QString &qtReason, int code)
 {
@@ -81,6 +62,24 @@ bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error)
 }
 
 } // namespace
+
+QString KindOfSpecialFile(const QFileInfo &info)
+{
+#if defined(Q_OS_UNIX)
+    struct stat st {};
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return QStringLiteral("a folder");
+        if (S_ISFIFO(st.st_mode))
+            return QStringLiteral("a FIFO (named pipe)");
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return QStringLiteral("a device");
+        if (S_ISSOCK(st.st_mode))
+            return QStringLiteral("a socket");
+    }
+#endif
+    return info.isDir() ? QStringLiteral("a folder") : QStringLiteral("not a regular file");
+}
 
 bool CheckOutputFile(const QString &path, QString *error)
 {

@@ -5,6 +5,7 @@
 #include "pixels/Bitmap.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QString>
 
 // Exit codes shared by the renderers.
@@ -13,6 +14,10 @@ enum TRenderExit { ExitWritten = 0, ExitNotLoaded = 1, ExitUsage = 2 };
 // Text drawing needs a GUI application but never a display: the offscreen platform, and a private
 // runtime folder where the session provides none (so Qt has nothing to warn about).
 void PrepareHeadless();
+
+// What a path that exists and is no regular file is ("a folder", "a FIFO (named pipe)", ...), for
+// the messages that refuse it.
+QString KindOfSpecialFile(const QFileInfo &info);
 
 // True when the extension of `path` is one the renderers can write.
 bool IsSupportedOutput(const QString &path);

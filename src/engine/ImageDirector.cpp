@@ -125,7 +125,7 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
 TImageDirector::TLoad TImageDirector::TooMuchWork(QString *error)
 {
     if (error)
-        *error = QStringLiteral("too much work in one rendering");
+        *error = WorkLimitReason;
     return TLoad::NotLoaded;
 }
 

@@ -16,8 +16,6 @@
 #include "text/ValueReaders.h"
 #include "textfile/IniDocument.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -316,22 +314,22 @@ QString ReplaceIgnoringCase(QString text, const QString &placeholder, const QStr
     return text.replace(placeholder, value, Qt::CaseInsensitive);
 }
 
-// A save name may lead into sub-folders of the capture document's folder, never out of it: no
-// drive, no root, no "..", no empty component.
-bool StaysInFolder(const QString &name)
+} // namespace
+
+bool TImageDirector::CaptureSaveNameStaysInFolder(const QString &name)
 {
     if (name.contains(QLatin1Char(':')) || name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
         return false;
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    const QStringList parts = name.split(separators);
-    for (const QString &part : parts) {
+    // No shared regular expression object: checkers call this from several threads at once.
+    QString parts = name;
+    parts.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const QStringList components = parts.split(QLatin1Char('\\'));
+    for (const QString &part : components) {
         if (part.isEmpty() || part.trimmed() == QStringLiteral(".."))
             return false;
     }
     return true;
 }
-
-} // namespace
 
 TIniDocument TImageDirector::ReadCaptureDocument(const QString &path)
 {
@@ -381,7 +379,7 @@ bool TImageDirector::LoadCapture(const QString &path, TBitmap &bitmap, int depth
     }
     if (depth == 1 && !saveFileName.isEmpty()) {
         const QString savePath = TLogicalPath::ExtractFileDir(path) + QStringLiteral("\\") + saveFileName;
-        if (!StaysInFolder(saveFileName)) {
+        if (!CaptureSaveNameStaysInFolder(saveFileName)) {
             FFailure = QStringLiteral("the capture is not saved: \"%1\" leads out of the capture document's folder")
                            .arg(saveFileName);
             MessageSink()->ShowMessage(
