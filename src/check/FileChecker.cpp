@@ -187,6 +187,8 @@ private:
     // chain too long. Each is told once per checked file.
     void ReportNesting(const TNamedFile &file)
     {
+        if (FToldCycle && FToldDepth)
+            return;
         QStringList chain{FItem.Native};
         QStringList keys{TFileKey::Of(FItem.Native)};
         qsizetype repeatAt = -1;
