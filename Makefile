@@ -1,5 +1,6 @@
 # Front door. `make run` starts the main program on the bundled demo; `make test` builds and runs
-# every test, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# every test, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# checker's tests under ThreadSanitizer.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
@@ -26,7 +27,7 @@ run-letterwright: deps
 	cmake --build --preset dev -j $(JOBS) --target letterwright
 	build/dev/src/texttool/letterwright "$(LETTER)"
 
-test: test-dev test-asan
+test: test-dev test-asan test-tsan
 
 test-dev: deps
 	cmake --preset dev >/dev/null

@@ -45,8 +45,9 @@ QByteArray Cp932(const QString &text)
     return TCp932::Encode(text).value_or(QByteArray());
 }
 
-const char *const kEffects[] = {"colorexchange=2", "filter=1", "filter=9", "colormap=5", "mirror=1",
-                                "flip=1",          "mask=2",   "turn=1",   "noise=3\r\nnoisepoint=40"};
+const char *const kEffects[] = {"colorexchange=2", "filter=1", "filter=9",
+                                "colormap=5",      "mirror=1", "flip=1",
+                                "mask=2",          "turn=1",   "noise=3\r\nnoisepoint=40"};
 
 QString Composition(int scenario, int index)
 {
@@ -137,6 +138,15 @@ void BM_CheckFolder(benchmark::State &state, const QString &root)
     state.counters["files"] = static_cast<double>(items.size());
 }
 
+// The part of a run that no second thread shares: walking the folder.
+void BM_Walk(benchmark::State &state, const QString &root)
+{
+    for (auto _ : state) {
+        const std::vector<TCheckItem> items = CollectFiles({root}, root, QString());
+        benchmark::DoNotOptimize(items.data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,6 +160,7 @@ int main(int argc, char **argv)
     SetEffectSeedSource([]() -> std::uint32_t { return 0; });
     QTemporaryDir dir;
     Generate(dir.path());
+    benchmark::RegisterBenchmark("Walk", BM_Walk, dir.path())->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CheckFolder/jobs", BM_CheckFolder, dir.path())
         ->Arg(1)
         ->Arg(2)

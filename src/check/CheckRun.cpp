@@ -3,7 +3,6 @@
 #include "check/ContactSheet.h"
 #include "check/FileChecker.h"
 #include "effects/TextFont.h"
-#include "engine/FileKey.h"
 #include "pixels/PixelMemory.h"
 
 #include <QCoreApplication>
@@ -63,7 +62,7 @@ std::vector<TFileReport> RunCheck(const std::vector<TCheckItem> &items, const TR
     context.DrawPictures = !options.PictureDir.isEmpty();
     for (const TCheckItem &item : items)
         if (item.Type != TFileType::Folder)
-            context.Checked.insert(TFileKey::Of(item.Native));
+            context.Checked.insert(item.Key);
     const std::optional<TContactSheet> sheet =
         context.DrawPictures ? std::optional<TContactSheet>(options.PictureDir) : std::nullopt;
 

@@ -1,6 +1,7 @@
 #include "check/FileWalk.h"
 
 #include "cli/RenderOutput.h"
+#include "engine/FileKey.h"
 #include "system/FileSystem.h"
 #include "textfile/LatinText.h"
 
@@ -83,9 +84,18 @@ public:
         }
     }
 
+    // `root` is canonical, and so is the path of a file found in it that is no link.
     TCheckItem File(const QString &root, const QFileInfo &entry, TFileType type) const
     {
         TCheckItem item = Item(entry.absoluteFilePath(), type);
+        if (root.isEmpty() || entry.isSymLink()) {
+            item.Key = TFileKey::Of(item.Native);
+        } else {
+            item.Key = item.Native;
+#ifdef Q_OS_WIN
+            item.Key = item.Key.toCaseFolded();
+#endif
+        }
         if (entry.isSymLink()) {
             const QString target = entry.canonicalFilePath();
             if (target.isEmpty()) {
@@ -164,10 +174,12 @@ std::vector<TCheckItem> CollectFiles(const QStringList &arguments, const QString
         const QFileInfo info(argument);
         const QString engine = engineDir.isEmpty() ? FindEngineDir(info.absoluteFilePath(), fallbackEngineDir)
                                                    : QFileInfo(engineDir).absoluteFilePath();
-        TWalk walk(QDir::cleanPath(engine));
+        const QString canonicalEngine = QFileInfo(engine).canonicalFilePath();
+        TWalk walk(canonicalEngine.isEmpty() ? QDir::cleanPath(engine) : canonicalEngine);
         if (info.isDir()) {
-            const QString root = QFileInfo(info.absoluteFilePath()).canonicalFilePath();
-            walk.Folder(root, QDir::cleanPath(info.absoluteFilePath()), 0, items);
+            // Walked from its canonical path, so that what is found there has canonical paths too.
+            const QString root = info.canonicalFilePath();
+            walk.Folder(root, root, 0, items);
         } else if (const std::optional<TFileType> type = CheckedType(info.fileName())) {
             // A file named on the command line is read wherever its link leads.
             items.push_back(walk.File(QString(), info, *type));

@@ -15,6 +15,7 @@
 // One file to check, or a folder that could not be walked (Type Folder, with its problem).
 struct TCheckItem {
     QString Native; // absolute native path
+    QString Key;    // its file key (TFileKey), known without asking the file system again
     QString Path;   // as shown (see DisplayPath)
     TFileType Type = TFileType::Composition;
     QString EngineDir;     // native; the folder of data\table, data\wave and Scheme
