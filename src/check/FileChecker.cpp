@@ -60,6 +60,23 @@ bool DeclaresTooLarge(const QString &path, const QString &ext)
     return width > TBitmap::kMaxSide || std::abs(height) > TBitmap::kMaxSide;
 }
 
+// Within the renderer's limits but far beyond any scene: a picture over this many pixels costs the
+// engine hundreds of megabytes (a small file can declare one: a compression bomb).
+constexpr qint64 kHeavyPixels = qint64(1) << 24;
+
+bool IsHeavy(QSize size)
+{
+    return qint64(size.width()) * size.height() > kHeavyPixels;
+}
+
+QString HeavyText(QSize size)
+{
+    return QStringLiteral("%1 x %2 ピクセルの画像になります（%3 画素を超える画像はエンジンには重すぎます）")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(kHeavyPixels);
+}
+
 // The scene a capture document takes its area from: the checker has no live scene, so an empty
 // grey one stands in for it, and the capture draws as its area. Nothing waits and nothing is saved
 // (a capture saves only when it is the file a call loads at depth 0).
@@ -97,12 +114,15 @@ public:
 
     void Opening(const TNamedFile &file) override { FOpen.push_back(file.Path); }
 
-    void Opened(const TNamedFile &file, TNamedOutcome outcome, const QString &reason) override
+    void Opened(const TNamedFile &file, TNamedOutcome outcome, const QString &reason, QSize size) override
     {
         if (outcome != TNamedOutcome::SelfReference && !FOpen.empty())
             FOpen.pop_back();
-        if (outcome == TNamedOutcome::Loaded)
+        if (outcome == TNamedOutcome::Loaded) {
+            if (IsHeavy(size) && Reported(file))
+                Add(TProblemKind::TooLarge, file, HeavyText(size));
             return;
+        }
         if (outcome == TNamedOutcome::NotLoaded && file.Depth >= TImageDirector::MaxDepth) {
             ReportNesting(file);
             return;
@@ -341,6 +361,8 @@ TCheckResult TFileChecker::Check(const TCheckItem &item)
         problems.Add(
             TProblemKind::RenderFailed,
             QStringLiteral("空の画像になります（%1 x %2 ピクセル）").arg(picture.Width()).arg(picture.Height()));
+    } else if (IsHeavy(QSize(picture.Width(), picture.Height()))) {
+        problems.Add(TProblemKind::TooLarge, HeavyText(QSize(picture.Width(), picture.Height())));
     }
     for (const QString &message : std::as_const(FSink->Messages))
         if (!problems.ContainsMessage(message.section(QStringLiteral(": "), -1)))

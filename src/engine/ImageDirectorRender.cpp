@@ -148,7 +148,7 @@ TImageDirector::TLoad TImageDirector::LoadNamed(const QString &path, const QStri
         named = TNamedFile{path, section, DirInf.FileName, DirInf.DirType, resolved, depth};
     if (FFiles.Same(resolved, path)) {
         if (Observer)
-            Observer->Opened(named, TNamedOutcome::SelfReference, QString());
+            Observer->Opened(named, TNamedOutcome::SelfReference, QString(), QSize());
         return TLoad::NotLoaded;
     }
     if (Observer)
@@ -166,7 +166,7 @@ TImageDirector::TLoad TImageDirector::LoadNamed(const QString &path, const QStri
         const TNamedOutcome outcome = result == TLoad::Loaded    ? TNamedOutcome::Loaded
                                       : result == TLoad::Damaged ? TNamedOutcome::Damaged
                                                                  : TNamedOutcome::NotLoaded;
-        Observer->Opened(named, outcome, reason);
+        Observer->Opened(named, outcome, reason, QSize(target.Width(), target.Height()));
     }
     return result;
 }

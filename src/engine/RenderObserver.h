@@ -3,6 +3,7 @@
 // file names (its background and each cell) and what came of loading it. A renderer draws exactly
 // the same with an observer as without one.
 
+#include <QSize>
 #include <QString>
 
 // One file named by a section of a settings file.
@@ -28,6 +29,6 @@ public:
     // Loading starts; what nested renderings of the file name is reported before it ends.
     virtual void Opening(const TNamedFile &file) = 0;
     // Loading ended (a self-reference ends without opening). `reason` says why a file was not
-    // loaded, when the renderer knows.
-    virtual void Opened(const TNamedFile &file, TNamedOutcome outcome, const QString &reason) = 0;
+    // loaded, when the renderer knows; `size` is the size of the picture it gave when loaded.
+    virtual void Opened(const TNamedFile &file, TNamedOutcome outcome, const QString &reason, QSize size) = 0;
 };

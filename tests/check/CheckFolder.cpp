@@ -74,6 +74,11 @@ TCheckFolder::TCheckFolder()
     Write(QStringLiteral("data/table/broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00garbage", 20));
     Write(QStringLiteral("data/table/wide.bmp"), DeclaredBitmap(20000, 10));
     Write(QStringLiteral("data/wave/chime.wav"), QByteArray("RIFF"));
+    // 64 bytes of run-length bitmap that unpack to 8192 x 4096 pixels.
+    QByteArray bomb = QByteArray("BM") + Int32(64) + Int32(0) + Int32(62);
+    bomb += Int32(40) + Int32(8192) + Int32(4096) + Hex("0100 0800") + Int32(1) + Int32(2) + Int32(0) + Int32(0) +
+            Int32(2) + Int32(0) + Int32(0) + Int32(0x00FFFFFF) + Hex("0001");
+    Write(QStringLiteral("data/table/bomb.bmp"), bomb);
     // Shared compositions: a cycle, a chain deeper than the renderer nests, one naming a lost file.
     Write(QStringLiteral("Scheme/loopA.lyr1"), "[c]\r\nfileName=loopB.lyr1\r\ndirtype=1\r\n");
     Write(QStringLiteral("Scheme/loopB.lyr1"), "[c]\r\nfileName=loopA.lyr1\r\ndirtype=1\r\n");
@@ -117,6 +122,8 @@ TCheckFolder::TCheckFolder()
     Expect(QStringLiteral("usesshared.lyr1"), "[c]\r\nfileName=shared.lyr1\r\ndirtype=3\r\n", Kinds({"missing-file"}));
     Expect(QStringLiteral("badpicture.lyr1"), "[c]\r\nfileName=broken.jpg\r\ndirtype=2\r\n", Kinds({"bad-picture"}));
     Expect(QStringLiteral("large.lyr1"), "[c]\r\nfileName=wide.bmp\r\ndirtype=2\r\n", Kinds({"too-large"}));
+    Expect(QStringLiteral("bomb.lyr1"), "[c]\r\nfileName=bomb.bmp\r\ndirtype=2\r\nwidth=40\r\nheight=20\r\n",
+           Kinds({"too-large"}));
     Expect(QStringLiteral("huge.scrb"), QByteArray(4 * 1024 * 1024 + 1, 'a'), Kinds({"too-large"}));
     Expect(QStringLiteral("range.lyr1"), "[c]\r\nfileName=ok.bmp\r\ndirtype=2\r\npaintmode=7\r\n",
            Kinds({"out-of-range"}));
