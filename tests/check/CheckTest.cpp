@@ -22,6 +22,7 @@
 #if defined(Q_OS_LINUX)
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -255,10 +256,28 @@ TEST(CheckerProgram, ExitStatusSaysWhatWasFound)
 }
 
 #if defined(Q_OS_LINUX)
+namespace {
+
+// Whether this process may take capabilities out of a child's bounding set.
+bool MayDropCapabilities()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("CapEff:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> CAP_SETPCAP) & 1;
+    return false;
+}
+
+} // namespace
+
 TEST(CheckerProgram, AnUnreadableFolderIsReportedAndSkipped)
 {
     TCheckFolder folder;
     folder.Write(QStringLiteral("Scenario/Test/closed/inside.lyr1"), "[c]\r\nfileName=gone.bmp\r\n");
+    if (::geteuid() == 0 && !MayDropCapabilities())
+        GTEST_SKIP() << "root without CAP_SETPCAP reads every folder";
     const QString closed = folder.Scenario() + QStringLiteral("/closed");
     ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::Permissions()));
     // Root reads any folder: the run drops the capabilities that let it.
