@@ -1,9 +1,10 @@
 # Front door. `make run` starts the main program on the bundled demo; `make test` builds and runs
-# every test, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# every test, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# checker's tests under ThreadSanitizer.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run run-letterwright test test-dev test-asan bench fuzz format clean
+.PHONY: all deps build run run-letterwright test test-dev test-asan test-tsan bench fuzz format clean
 
 all: build
 
@@ -26,7 +27,7 @@ run-letterwright: deps
 	cmake --build --preset dev -j $(JOBS) --target letterwright
 	build/dev/src/texttool/letterwright "$(LETTER)"
 
-test: test-dev test-asan
+test: test-dev test-asan test-tsan
 
 test-dev: deps
 	cmake --preset dev >/dev/null
@@ -37,6 +38,12 @@ test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The checker's tests (library on 1 and 4 threads, and the program) under ThreadSanitizer.
+test-tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target test_check layerwright-check
+	ctest --preset tsan -j $(JOBS)
 
 bench: deps
 	cmake --preset release >/dev/null

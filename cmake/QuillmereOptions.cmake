@@ -14,6 +14,15 @@ if(QM_SANITIZE)
   target_compile_definitions(qm_options INTERFACE QM_SANITIZED=1)
 endif()
 
+if(QM_TSAN)
+  # ThreadSanitizer over our code (Qt and the system libraries are not instrumented; see
+  # tests/tsan.supp for what that asks of the run).
+  set(_qm_tsan -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(qm_options INTERFACE ${_qm_tsan})
+  target_link_options(qm_options INTERFACE ${_qm_tsan})
+  target_compile_definitions(qm_options INTERFACE QM_SANITIZED=1)
+endif()
+
 # qm_add_library(name DEPS ... SOURCES ...): one layer of src/, includes rooted at src/.
 function(qm_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -5,6 +5,7 @@
 #include "pixels/Bitmap.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QString>
 
 // Exit codes shared by the renderers.

@@ -15,7 +15,7 @@ TSeedSource gSeedSource = nullptr;
 
 TRandomGenerator &EffectRandom()
 {
-    static TRandomGenerator generator(0);
+    thread_local TRandomGenerator generator(0);
     return generator;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The pseudo-random generator of the pixel effects. One process-wide instance is shared by the
-// noise effect, which reseeds it from the clock on every use so each application differs, and the
-// spread effect, which never reseeds it: until a noise effect has run, a spread gives the same
-// scatter in every run of the program.
+// The pseudo-random generator of the pixel effects. One instance per thread (the programs draw on
+// one) is shared by the noise effect, which reseeds it from the clock on every use so each
+// application differs, and the spread effect, which never reseeds it: until a noise effect has
+// run, a spread gives the same scatter in every run of the program.
 //
 // Draw n after a seed is a keyed mix of the counter n, not a step of a running state, so a stretch
 // of draws can be computed in any order and many lanes at once (the noise effect's vector loops do
@@ -60,7 +60,7 @@ private:
     std::uint32_t FCounter = 0;
 };
 
-// The shared instance, seeded with 0 at start.
+// The calling thread's instance, seeded with 0 when the thread first uses it.
 TRandomGenerator &EffectRandom();
 
 // Where the noise effect takes its seed from: milliseconds since local midnight by default. Tests

@@ -2,6 +2,7 @@
 
 #include "effects/ResolvedFont.h"
 #include "effects/TextAdvance.h"
+#include "effects/ThreadCache.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <mutex>
 
 // The text is rendered black on white with a font of twice the size; each 2 x 2 block of that
 // rendering gives a coverage g from 1 (fully inked) to 256 (untouched), and every colour byte
@@ -27,22 +27,21 @@ namespace {
 constexpr std::int64_t kScratchPixels = std::int64_t{1} << 20;
 
 struct TScratch {
-    std::mutex Lock;
-    // One image for all calls: Qt keeps its paint engine with it, so a call costs no set-up.
+    // One image for all calls of a thread: Qt keeps its paint engine with it, so a call costs no
+    // set-up.
     QImage Image;
     bool CleanupRegistered = false;
 };
 
+// The calling thread's (see ThreadCache.h).
 TScratch &Scratch()
 {
-    static auto *scratch = new TScratch;
-    return *scratch;
+    return ThreadCache<TScratch>();
 }
 
 void ReleaseScratch()
 {
     TScratch &scratch = Scratch();
-    const std::lock_guard guard(scratch.Lock);
     scratch.Image = QImage();
     scratch.CleanupRegistered = false;
 }
@@ -51,7 +50,7 @@ void ReleaseScratch()
 // exactly that size instead.
 bool Reserve(TScratch &scratch, int width, int height)
 {
-    if (!scratch.CleanupRegistered) {
+    if (!scratch.CleanupRegistered && OnApplicationThread()) {
         qAddPostRoutine(ReleaseScratch);
         scratch.CleanupRegistered = true;
     }
@@ -138,7 +137,6 @@ QPoint DrawSmoothText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStr
     const QString string = visible.Text.toString();
 
     TScratch &scratch = Scratch();
-    const std::lock_guard guard(scratch.Lock);
     if (!Reserve(scratch, scratchWidth, 2 * bandRows))
         return end;
     QPainter painter(&scratch.Image);

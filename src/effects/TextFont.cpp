@@ -2,6 +2,7 @@
 
 #include "effects/ResolvedFont.h"
 #include "effects/TextAdvance.h"
+#include "effects/ThreadCache.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -56,24 +57,20 @@ struct TFace {
 };
 
 struct TFontCache {
-    std::mutex Lock;
     std::unordered_map<TFontKey, TResolvedFont, TFontKeyHash> Fonts;
     std::unordered_map<TFontKey, TFace, TFontKeyHash> Faces; // Height unused (0)
     bool CleanupRegistered = false;
 };
 
-// Never destroyed: font objects must go while the application object still exists, which the
-// post routine takes care of; at static destruction time it may be long gone.
+// The calling thread's (see ThreadCache.h).
 TFontCache &FontCache()
 {
-    static auto *cache = new TFontCache;
-    return *cache;
+    return ThreadCache<TFontCache>();
 }
 
 void ClearFontCache()
 {
     TFontCache &cache = FontCache();
-    const std::lock_guard guard(cache.Lock);
     cache.Fonts.clear();
     cache.Faces.clear();
     cache.CleanupRegistered = false;
@@ -273,12 +270,11 @@ TResolvedFont ResolveFont(const TTextFont &font)
     InstallFontSubstitutes();
     TFontCache &cache = FontCache();
     const TFontKey key{font.Name, font.Height, StyleBits(font)};
-    const std::lock_guard guard(cache.Lock);
     if (const auto found = cache.Fonts.find(key); found != cache.Fonts.end())
         return found->second;
     if (cache.Fonts.size() >= kMaxCachedFonts)
         cache.Fonts.clear();
-    if (!cache.CleanupRegistered) {
+    if (!cache.CleanupRegistered && OnApplicationThread()) {
         qAddPostRoutine(ClearFontCache);
         cache.CleanupRegistered = true;
     }

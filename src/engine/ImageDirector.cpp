@@ -133,7 +133,7 @@ TImageDirector::TLoad TImageDirector::TooMuchWork(QString *error)
 {
     ++FRefusals;
     if (error)
-        *error = QStringLiteral("too much work in one rendering");
+        *error = WorkLimitReason;
     return TLoad::NotLoaded;
 }
 

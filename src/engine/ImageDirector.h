@@ -36,6 +36,7 @@
 
 class IAnimationHost;
 class IEventPump;
+class IRenderObserver;
 class TIniDocument;
 
 class TImageDirector {
@@ -49,6 +50,8 @@ public:
     static constexpr qint64 MaxReadBytes = qint64(32) * 1024 * 1024;
     // A settings file larger than this is not a composition anyone wrote; reading it would only cost.
     static constexpr qint64 MaxSettingsFileBytes = qint64(16) * 1024 * 1024;
+    // The reason a file or cell gives when it would pass a work limit of the call.
+    static inline const QString WorkLimitReason = QStringLiteral("too much work in one rendering");
 
     TImageDirector();
     virtual ~TImageDirector();
@@ -106,6 +109,14 @@ public:
     int RenderingLimit = MaxNestedRenderings;
     std::int64_t PixelWorkLimit = MaxPixelWork;
     qint64 ReadLimit = MaxReadBytes;
+
+    // Told of every file a settings file names while this renderer draws (see RenderObserver.h);
+    // nullptr, the default, for none. The caller keeps ownership.
+    IRenderObserver *Observer = nullptr;
+
+    // A capture document's save name may lead into sub-folders of the document's folder, never
+    // out of it: no drive, no root, no "..", no empty component.
+    static bool CaptureSaveNameStaysInFolder(const QString &name);
 
     // Sets up a host directly (the composer's animation preview); nullptr removes it. Whatever was
     // kept of an earlier host (screen copy, the picture under the last frame) is dropped.
@@ -190,6 +201,9 @@ public:
     };
 
 private:
+    // Loads the file DirInf names for `section` of the settings file `path`, unless it is that file
+    // itself, and tells the observer what came of it.
+    TLoad LoadNamed(const QString &path, const QString &section, TBitmap &target, int depth);
     bool RenderSections(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth);
     bool DrawBackground(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth);
     bool DrawCell(const TIniDocument &doc, const QString &section, const QString &path, TBitmap &bitmap, TBitmap &work,

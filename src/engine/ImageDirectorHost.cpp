@@ -16,8 +16,6 @@
 #include "text/ValueReaders.h"
 #include "textfile/IniDocument.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -316,20 +314,24 @@ QString ReplaceIgnoringCase(QString text, const QString &placeholder, const QStr
     return text.replace(placeholder, value, Qt::CaseInsensitive);
 }
 
-// A save name may lead into sub-folders of the capture document's folder, never out of it: no
-// drive, no root, no "..", no empty component.
-bool StaysInFolder(const QString &name)
+} // namespace
+
+bool TImageDirector::CaptureSaveNameStaysInFolder(const QString &name)
 {
     if (name.contains(QLatin1Char(':')) || name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
         return false;
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    const QStringList parts = name.split(separators);
-    for (const QString &part : parts) {
+    // No shared regular expression object: checkers call this from several threads at once.
+    QString parts = name;
+    parts.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const QStringList components = parts.split(QLatin1Char('\\'));
+    for (const QString &part : components) {
         if (part.isEmpty() || part.trimmed() == QStringLiteral(".."))
             return false;
     }
     return true;
 }
+
+namespace {
 
 // Why the capture may not be saved at `savePath` (empty when it may). The name must stay in the
 // capture document's folder as written and through symbolic links, and name nothing or a regular
@@ -337,7 +339,7 @@ bool StaysInFolder(const QString &name)
 QString SaveRefusal(const QString &saveFileName, const QString &savePath, const QString &folder)
 {
     const QString where = QStringLiteral("画像を保存しません。保存先「%1」は").arg(saveFileName);
-    if (!StaysInFolder(saveFileName) || !TFileSystem::ResolvesInside(savePath, folder))
+    if (!TImageDirector::CaptureSaveNameStaysInFolder(saveFileName) || !TFileSystem::ResolvesInside(savePath, folder))
         return where + QStringLiteral("キャプチャ文書のフォルダの外を指しています。");
     using Kind = TFileSystem::TNodeKind;
     switch (TFileSystem::NodeKind(TFileSystem::NativePath(savePath))) {

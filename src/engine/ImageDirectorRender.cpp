@@ -7,6 +7,7 @@
 
 #include "effects/ABitmap.h"
 #include "effects/Effects.h"
+#include "engine/RenderObserver.h"
 #include "engine/ResolvePath.h"
 #include "engine/SettingsKeys.h"
 #include "pixels/Raster.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -138,6 +140,37 @@ bool TImageDirector::RenderSections(const TIniDocument &doc, const QString &path
     return true;
 }
 
+TImageDirector::TLoad TImageDirector::LoadNamed(const QString &path, const QString &section, TBitmap &target, int depth)
+{
+    const QString resolved = ResolveNamedFile(DirInf);
+    TNamedFile named;
+    if (Observer)
+        named = TNamedFile{path, section, DirInf.FileName, DirInf.DirType, resolved, depth};
+    if (FFiles.Same(resolved, path)) {
+        if (Observer)
+            Observer->Opened(named, TNamedOutcome::SelfReference, QString(), QSize());
+        return TLoad::NotLoaded;
+    }
+    if (Observer)
+        Observer->Opening(named);
+    // The failure a nested rendering leaves is this file's reason; the call's own stays as it was
+    // when there is none.
+    const QString earlier = std::exchange(FFailure, QString());
+    QString reason;
+    const TLoad result = LoadInto(resolved, target, depth, Observer ? &reason : nullptr);
+    if (reason.isEmpty())
+        reason = FFailure;
+    if (FFailure.isEmpty())
+        FFailure = earlier;
+    if (Observer) {
+        const TNamedOutcome outcome = result == TLoad::Loaded    ? TNamedOutcome::Loaded
+                                      : result == TLoad::Damaged ? TNamedOutcome::Damaged
+                                                                 : TNamedOutcome::NotLoaded;
+        Observer->Opened(named, outcome, reason, QSize(target.Width(), target.Height()));
+    }
+    return result;
+}
+
 // False ends the rendering (a damaged background picture, or a size that cannot be made).
 bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth)
 {
@@ -152,13 +185,10 @@ bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path
     if (!loaded && init.Has(Key::FileName) && !fileName.isEmpty()) {
         DirInf.FileName = fileName;
         DirInf.DirType = static_cast<std::int8_t>(init.Int(Key::DirType, 1));
-        const QString resolved = ResolveNamedFile(DirInf);
-        if (!FFiles.Same(resolved, path)) {
-            const TLoad result = LoadInto(resolved, bitmap, depth, nullptr);
-            if (result == TLoad::Damaged)
-                return false;
-            loaded = result == TLoad::Loaded;
-        }
+        const TLoad result = LoadNamed(path, kInit, bitmap, depth);
+        if (result == TLoad::Damaged)
+            return false;
+        loaded = result == TLoad::Loaded;
     }
 
     if (loaded) {
@@ -208,13 +238,10 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
         DirInf.FileName = cell.Str(Key::FileName);
         if (!DirInf.FileName.isEmpty()) {
             DirInf.DirType = static_cast<std::int8_t>(cell.Int(Key::DirType, 1));
-            const QString resolved = ResolveNamedFile(DirInf);
-            if (!FFiles.Same(resolved, path)) {
-                const TLoad result = LoadInto(resolved, work, depth, nullptr);
-                if (result == TLoad::Damaged)
-                    return false;
-                loaded = result == TLoad::Loaded;
-            }
+            const TLoad result = LoadNamed(path, section, work, depth);
+            if (result == TLoad::Damaged)
+                return false;
+            loaded = result == TLoad::Loaded;
         }
     }
     if (!loaded) {

@@ -1,6 +1,7 @@
 #include "system/MessageSink.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -18,12 +19,20 @@ public:
 
 TStderrSink gStderrSink;
 IMessageSink *gSink = nullptr;
+thread_local IMessageSink *tThreadSink = nullptr;
 
 } // namespace
 
 IMessageSink *MessageSink()
 {
+    if (tThreadSink)
+        return tThreadSink;
     return gSink ? gSink : &gStderrSink;
+}
+
+IMessageSink *SetThreadMessageSink(IMessageSink *sink)
+{
+    return std::exchange(tThreadSink, sink);
 }
 
 void SetMessageSink(IMessageSink *sink)

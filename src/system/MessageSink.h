@@ -19,3 +19,8 @@ public:
 // destroying it.
 IMessageSink *MessageSink();
 void SetMessageSink(IMessageSink *sink);
+
+// A sink for the calling thread only, in front of the process-wide one (nullptr: none): a tool that
+// renders on several threads collects each file's messages where that file is drawn. Returns the
+// one it replaces; the same ownership rules hold.
+IMessageSink *SetThreadMessageSink(IMessageSink *sink);
