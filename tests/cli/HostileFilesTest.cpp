@@ -42,7 +42,7 @@ protected:
 
 #if defined(Q_OS_UNIX)
 // Runs a renderer with a limit set on the child only.
-TRun RunLimited(const QString &program, const QStringList &arguments, int resource, rlim_t limit)
+[[maybe_unused]] TRun RunLimited(const QString &program, const QStringList &arguments, int resource, rlim_t limit)
 {
     QProcess process;
     process.setChildProcessModifier([resource, limit] {
