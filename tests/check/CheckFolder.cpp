@@ -71,7 +71,8 @@ void TCheckFolder::Expect(const QString &name, const QByteArray &bytes, QStringL
 TCheckFolder::TCheckFolder()
 {
     Write(QStringLiteral("data/table/ok.bmp"), Picture(40, 30));
-    Write(QStringLiteral("data/table/broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00garbage", 20));
+    static const char brokenJpeg[] = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00garbage";
+    Write(QStringLiteral("data/table/broken.jpg"), QByteArray(brokenJpeg, sizeof brokenJpeg - 1));
     Write(QStringLiteral("data/table/wide.bmp"), DeclaredBitmap(20000, 10));
     Write(QStringLiteral("data/wave/chime.wav"), QByteArray("RIFF"));
     // 64 bytes of run-length bitmap that unpack to 8192 x 4096 pixels.
