@@ -22,6 +22,10 @@
 
 #include <cstdio>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 enum TCheckExit { ExitClean = 0, ExitProblems = 1, ExitBadArguments = 2 };
@@ -134,6 +138,14 @@ std::optional<int> ParseArguments(TArguments &arguments)
 
 int main(int argc, char **argv)
 {
+#if defined(__GLIBC__)
+    // Every file draws into scene-sized buffers that are freed when it ends. Left to the allocator's
+    // defaults each is a fresh mapping, faulted in and unmapped again, and every unmapping stalls
+    // the other workers; kept in the heap they are reused (a run takes a third of the time, and two
+    // workers then do twice the work of one).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
     PrepareHeadless();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("layerwright-check"));
