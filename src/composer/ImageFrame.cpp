@@ -251,15 +251,6 @@ bool TImageFrame::SaveImage(const QString &fileName, int mode, QString *error)
     return TFileSystem::WriteFileAtomic(fileName, bytes, error);
 }
 
-bool TImageFrame::SelectParts(int index, TCellLayout &layout)
-{
-    if (index < 0 || index >= FComposition.Count())
-        return false;
-    FComposition.SetCurrent(FComposition.Part(index).Id);
-    layout = FComposition.Part(index).Layout();
-    return true;
-}
-
 const TBitmap *TImageFrame::CurrentPicture() const
 {
     const TCompositionPart *current = FComposition.Find(FComposition.Current());

@@ -51,8 +51,6 @@ public:
     bool SaveImage(const QString &fileName, int mode, QString *error = nullptr);
     // Kind 0 top, 1 bottom, 2 left, 3 right, 4 the current part's size, over the selected parts.
     void ArrangeParts(int kind);
-    // Makes the part at `index` current and returns its layout; a negative index does nothing.
-    bool SelectParts(int index, TCellLayout &layout);
     const TBitmap *CurrentPicture() const;
 
     TEdge EdgeAt(int x, int y) const;

@@ -34,7 +34,6 @@ public:
     // counts as held, so a capture waiting for its click saves nothing.
     void Stop();
     bool Stopped() const { return FStopped; }
-    bool Waiting() const { return FWaits > 0; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -46,11 +46,6 @@ public:
 
     // Used by the main window.
     void ClearComposition();
-    void ShowInitSettings(TImageInfo *info);
-    void AddLoadedPart(TImageInfo *info, const TBitmap &picture);
-    TImageInfo *GetInitSettings() const;
-    TImageInfo *GetPartSettings(int index);
-    bool SaveViewImage(const QString &fileName);
     void viewTabControlChange();
 
     // Control handlers.

@@ -55,16 +55,6 @@ void TBitmap::Detach()
     Adopt(bits, FWidth, FHeight);
 }
 
-void TBitmap::SetWidth(int width)
-{
-    SetSize(width, FHeight);
-}
-
-void TBitmap::SetHeight(int height)
-{
-    SetSize(FWidth, height);
-}
-
 void TBitmap::SetSize(int width, int height)
 {
     width = std::max(width, 0);

@@ -33,10 +33,6 @@ public:
     int Height() const { return FHeight; }
     bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
 
-    // Size changes keep the pixels at the top left and fill new area with BrushColor. A negative
-    // size is taken as 0.
-    void SetWidth(int width);
-    void SetHeight(int height);
     void SetSize(int width, int height);
     // As SetSize, but the pixels are unspecified afterwards (neither kept nor filled): for decoders
     // that write every pixel, so that a new buffer is not written twice. Same size: no change, unless

@@ -80,13 +80,6 @@ bool TBmpCodec::Decode(QByteArrayView file, TBitmap &bitmap, QString *error)
            DecodeBmpPixels(layout, bitmap, error);
 }
 
-bool TBmpCodec::DeclaresOversize(QByteArrayView file)
-{
-    qint64 width = 0, rows = 0;
-    return file.size() >= kFileHeader && ReadBmpDeclaredSize(file, kFileHeader, width, rows) &&
-           (width > TBitmap::kMaxSide || rows > TBitmap::kMaxSide);
-}
-
 bool TBmpCodec::DeclaredSize(QByteArrayView file, qint64 &width, qint64 &rows)
 {
     return file.size() >= kFileHeader && ReadBmpDeclaredSize(file, kFileHeader, width, rows);

@@ -31,9 +31,6 @@ class TBmpCodec {
 public:
     // A whole file: the 14-byte file header ("BM", offset of the pixel data), then the bitmap.
     static bool Decode(QByteArrayView file, TBitmap &bitmap, QString *error = nullptr);
-    // True when a whole file's headers declare a side above TBitmap::kMaxSide: such a picture is
-    // refused as too large rather than as damaged.
-    static bool DeclaresOversize(QByteArrayView file);
     // The width and row count a whole file's headers declare, read before anything is decoded, so
     // that a caller can count the work first. False when the headers cannot be read.
     static bool DeclaredSize(QByteArrayView file, qint64 &width, qint64 &rows);

@@ -29,7 +29,6 @@ struct TIniLine {
     static TIniLine Parse(QStringView text);
 
     bool IsHeader() const { return Kind == TKind::Section; }
-    bool IsKey() const { return Kind == TKind::Key; }
     // `text` is the line the parse was made from.
     QStringView Name(QStringView text) const { return text.sliced(NameStart, NameLength); }
     QStringView Value(QStringView text) const { return text.sliced(ValueStart, ValueLength); }

@@ -19,16 +19,6 @@ QRect TCompositionPart::Bounds() const
                  std::clamp(l.Height, -1, limit));
 }
 
-std::unique_ptr<TCompositionPart> TCompositionPart::Clone() const
-{
-    auto copy = std::make_unique<TCompositionPart>();
-    copy->Id = Id;
-    copy->Info = CopyInfo(*Info);
-    copy->Picture = Picture;
-    copy->Source = Source;
-    return copy;
-}
-
 TComposition::TComposition(QObject *parent) : QObject(parent), FDecoration(TImageInfo::Create())
 {
 }

@@ -38,8 +38,6 @@ struct TCompositionPart {
     // Where the part is drawn on the composition (empty when it draws nothing). Values from a file
     // can be anything; they are bounded far outside any scene so that the rectangle cannot wrap.
     QRect Bounds() const;
-    // A deep copy (settings by Assign, picture by value) with the same id.
-    std::unique_ptr<TCompositionPart> Clone() const;
 };
 
 // New cell settings holding a copy of `source` (Assign), the caller their only holder.

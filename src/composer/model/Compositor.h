@@ -23,8 +23,6 @@ public:
     void Recompose();
     // A fresh compose of the whole scene into `target`, sized to the scene.
     static void Compose(const TComposition &composition, TBitmap &target);
-    // Area still to be composed.
-    const QRegion &Damage() const { return FDamage; }
 
 private:
     // Composes the scene window whose top left corner is `origin` onto `target` (its size).
