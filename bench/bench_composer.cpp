@@ -8,8 +8,8 @@
 
 #include "BenchPictures.h"
 #include "BenchWidgets.h"
-#include "composer/CompositionFile.h"
-#include "composer/ViewForm.h"
+#include "composer/model/CompositionFile.h"
+#include "composer/view/ViewForm.h"
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/Compositor.h"
 #include "effects/ABitmap.h"

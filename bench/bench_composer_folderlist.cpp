@@ -2,7 +2,7 @@
 // files of kinds it leaves out), the way a double-click or a root choice does: enumeration, filter,
 // name order, items with their icons. The window must stay responsive; the time is reported.
 #include "BenchWidgets.h"
-#include "composer/DirListFrame.h"
+#include "composer/widgets/DirListFrame.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 // their pictures) so that scripts/bench can compare the two programs' peak memory on them.
 
 #include "BenchPictures.h"
-#include "composer/CompositionFile.h"
+#include "composer/model/CompositionFile.h"
 #include "engine/ImageDirector.h"
 #include "pixels/BmpCodec.h"
 #include "system/LogicalPath.h"

@@ -5,8 +5,8 @@
 
 #include "BenchPictures.h"
 #include "BenchWidgets.h"
-#include "composer/QtEventPump.h"
-#include "composer/SceneWindow.h"
+#include "composer/playback/QtEventPump.h"
+#include "composer/playback/SceneWindow.h"
 #include "engine/ImageDirector.h"
 #include "pixels/Scene.h"
 

@@ -1,7 +1,7 @@
 #include "ComposerFixture.h"
 #include "DemoFixture.h"
 
-#include "composer/CompositionFile.h"
+#include "composer/model/CompositionFile.h"
 #include "composer/model/Compositor.h"
 #include "effects/RandomGenerator.h"
 #include "engine/ImageDirector.h"

@@ -1,6 +1,6 @@
 #include "ComposerFixture.h"
 
-#include "composer/ViewForm.h"
+#include "composer/view/ViewForm.h"
 #include "composer/model/Compositor.h"
 #include "textfile/IniDocument.h"
 

@@ -1,7 +1,7 @@
 // The folder list: roots, walking down and back, the kinds it shows, what it reports and names, the
 // composition being edited left out, and a folder that disappears while it is shown.
 
-#include "composer/DirListFrame.h"
+#include "composer/widgets/DirListFrame.h"
 
 #include "support/RecordingSink.h"
 

@@ -2,7 +2,7 @@
 // toolbar and menu sizes and beyond them (an SVG, not a bitmap Qt would refuse to enlarge); every
 // picture in the resources loads. A missing SVG image plugin fails here too.
 
-#include "composer/Icons.h"
+#include "composer/widgets/Icons.h"
 
 #include <QDirIterator>
 #include <QIcon>

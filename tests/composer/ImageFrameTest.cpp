@@ -1,6 +1,6 @@
 #include "ComposerFixture.h"
 
-#include "composer/ImageFrame.h"
+#include "composer/widgets/ImageFrame.h"
 
 #include <QApplication>
 #include <QLabel>

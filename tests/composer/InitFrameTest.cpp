@@ -1,7 +1,7 @@
 // The decoration panel: one notice per change the author makes, none from showing settings, one
 // from "リセット", and the amount kept within its range.
 
-#include "composer/InitFrame.h"
+#include "composer/widgets/InitFrame.h"
 
 #include "engine/ImageInfo.h"
 

@@ -1,10 +1,10 @@
 #include "ComposerFixture.h"
 #include "MainWindowFixture.h"
 
-#include "composer/DirListFrame.h"
-#include "composer/ImageFrame.h"
-#include "composer/PartsForm.h"
-#include "composer/StartOptions.h"
+#include "composer/widgets/DirListFrame.h"
+#include "composer/widgets/ImageFrame.h"
+#include "composer/parts/PartsForm.h"
+#include "composer/app/StartOptions.h"
 #include "composer/model/CompositionCommands.h"
 
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "DemoFixture.h"
 #include "support/RecordingSink.h"
 
-#include "composer/MainWindow.h"
-#include "composer/ViewForm.h"
+#include "composer/app/Layerwright.h"
+#include "composer/view/ViewForm.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,10 +1,10 @@
 #include "MainWindowFixture.h"
 
-#include "composer/AboutBox.h"
-#include "composer/DirListFrame.h"
-#include "composer/PartsForm.h"
-#include "composer/StartOptions.h"
-#include "composer/TemplateForm.h"
+#include "composer/dialogs/AboutBox.h"
+#include "composer/widgets/DirListFrame.h"
+#include "composer/parts/PartsForm.h"
+#include "composer/app/StartOptions.h"
+#include "composer/template/LYRTmpForm.h"
 #include "composer/model/CompositionCommands.h"
 
 #include <QAction>

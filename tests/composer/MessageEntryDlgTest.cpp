@@ -1,9 +1,9 @@
 // The rename dialog: which names OK takes, what the label says about the others, and which keys
 // close it.
 
-#include "composer/MessageEntryDlg.h"
+#include "composer/dialogs/MessageEntryDlg.h"
 
-#include "composer/WindowInterfaces.h"
+#include "composer/widgets/WindowInterfaces.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 
 #include "PartsFormFixture.h"
 
-#include "composer/InitFrame.h"
+#include "composer/widgets/InitFrame.h"
 #include "engine/CWCellDirector.h"
 #include "support/RecordingSink.h"
 

@@ -4,9 +4,9 @@
 
 #include "ComposerFixture.h"
 
-#include "composer/DirListFrame.h"
-#include "composer/PartsForm.h"
-#include "composer/ViewForm.h"
+#include "composer/widgets/DirListFrame.h"
+#include "composer/parts/PartsForm.h"
+#include "composer/view/ViewForm.h"
 #include "engine/PathCtrl.h"
 #include "pixels/BmpCodec.h"
 #include "system/MemoryClipboard.h"

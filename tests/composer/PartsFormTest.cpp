@@ -4,8 +4,8 @@
 
 #include "PartsFormFixture.h"
 
-#include "composer/DirListFrame.h"
-#include "composer/InitFrame.h"
+#include "composer/widgets/DirListFrame.h"
+#include "composer/widgets/InitFrame.h"
 #include "support/RecordingSink.h"
 
 #include <QCheckBox>

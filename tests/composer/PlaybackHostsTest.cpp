@@ -4,12 +4,12 @@
 
 #include "ComposerFixture.h"
 
-#include "composer/QtEventPump.h"
-#include "composer/SceneWindow.h"
-#include "composer/ViewForm.h"
-#include "composer/ViewFormReplay.h"
-#include "composer/ViewImageHost.h"
-#include "composer/play/PlayFile.h"
+#include "composer/playback/QtEventPump.h"
+#include "composer/playback/SceneWindow.h"
+#include "composer/view/ViewForm.h"
+#include "composer/view/ViewReplay.h"
+#include "composer/view/ViewImageHost.h"
+#include "composer/playback/PlayFile.h"
 #include "engine/ImageDirector.h"
 #include "pixels/BmpCodec.h"
 #include "support/RecordingSink.h"

@@ -1,7 +1,7 @@
 // Size templates: what the configuration file gives, what the dialog shows for the entry clicked,
 // and what it returns.
 
-#include "composer/TempPosForm.h"
+#include "composer/dialogs/TempPosForm.h"
 
 #include "textfile/Cp932.h"
 

@@ -1,10 +1,10 @@
 // Templates: the blanks a template holds, the window's pages, setting and resetting blanks, and the
 // new settings file a save writes with the files the template refers to copied beside it.
 
-#include "composer/TemplateForm.h"
+#include "composer/template/LYRTmpForm.h"
 
-#include "composer/DirListFrame.h"
-#include "composer/ListMessageBox.h"
+#include "composer/widgets/DirListFrame.h"
+#include "composer/widgets/ListMessageBox.h"
 #include "effects/ABitmap.h"
 #include "engine/EDDirector.h"
 #include "pixels/BmpCodec.h"

@@ -4,7 +4,7 @@
 
 #include "ComposerFixture.h"
 
-#include "composer/ViewForm.h"
+#include "composer/view/ViewForm.h"
 #include "composer/model/ClearCommands.h"
 #include "engine/EDDirector.h"
 #include "support/BlockBytes.h"

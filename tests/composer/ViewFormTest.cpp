@@ -1,7 +1,7 @@
 #include "ComposerFixture.h"
 
-#include "composer/InitFrame.h"
-#include "composer/ViewForm.h"
+#include "composer/widgets/InitFrame.h"
+#include "composer/view/ViewForm.h"
 
 #include <QAction>
 #include <QCheckBox>

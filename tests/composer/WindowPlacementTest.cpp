@@ -4,10 +4,10 @@
 
 #include "MainWindowFixture.h"
 
-#include "composer/DirListFrame.h"
-#include "composer/PartsForm.h"
-#include "composer/TemplateForm.h"
-#include "composer/WindowPlacement.h"
+#include "composer/widgets/DirListFrame.h"
+#include "composer/parts/PartsForm.h"
+#include "composer/template/LYRTmpForm.h"
+#include "composer/app/WindowPlacement.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -4,9 +4,9 @@
 //
 // Exit status: 0 played; 1 the file could not be loaded or shown; 2 bad arguments.
 
-#include "composer/QtEventPump.h"
-#include "composer/SceneWindow.h"
-#include "composer/play/PlayFile.h"
+#include "composer/playback/QtEventPump.h"
+#include "composer/playback/SceneWindow.h"
+#include "composer/playback/PlayFile.h"
 #include "engine/ImageDirector.h"
 #include "system/MessageSink.h"
 #include "system/QtSoundPlayer.h"

@@ -1,0 +1,58 @@
+// Layerwright: the image-composition editor.
+// layerwright [/mdi] [--engine-dir DIR] [FILE]; exit status 0, or 2 for a bad command line.
+
+#include "composer/widgets/Icons.h"
+#include "composer/app/Layerwright.h"
+#include "composer/app/StartOptions.h"
+#include "desktop/MessageBoxSink.h"
+#include "effects/TextFont.h"
+#include "system/QtSoundPlayer.h"
+#include "system/QtTranslations.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Layerwright"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.9"));
+    // The command line first, without a display: help, version and mistakes need none.
+    TStartOptions options;
+    {
+        const QCoreApplication probe(argc, argv);
+        options = ParseStartOptions(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+    }
+    if (options.ExitStatus >= 0) {
+        std::fputs(options.Output.toLocal8Bit().constData(), options.OutputIsError ? stderr : stdout);
+        return options.ExitStatus;
+    }
+
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("layerwright"));
+    QApplication::setWindowIcon(ComposerIcon(QStringLiteral("layerwright")));
+    InstallFontSubstitutes();
+    InstallJapaneseQtTexts();
+
+    TMessageBoxSink sink;
+    SetMessageSink(&sink);
+    // The view window's replay plays the sound cells of the composition.
+    TQtSoundPlayer sound;
+    SetSoundPlayer(&sound);
+    int status = 0;
+    {
+        TLayerwright window(options.ExeDir, options.Mdi);
+        window.show();
+        if (!options.File.isEmpty())
+            window.OpenStartFile(options.File);
+        // For the start-up benchmark: the window shown with its file loaded, then the end.
+        if (qEnvironmentVariableIsSet("QM_EXIT_WHEN_SHOWN"))
+            QTimer::singleShot(0, &app, &QApplication::quit);
+        status = QApplication::exec();
+    }
+    SetSoundPlayer(nullptr);
+    SetMessageSink(nullptr);
+    return status;
+}

@@ -1,0 +1,242 @@
+#include "composer/model/CompositionFile.h"
+
+#include "composer/model/PictureLoad.h"
+#include "composer/model/ClearCommands.h"
+#include "composer/model/CompositionCommands.h"
+#include "composer/model/CompositionPlace.h"
+#include "effects/ABitmap.h"
+#include "engine/FileKey.h"
+#include "engine/SettingsKeys.h"
+#include "system/FileSystem.h"
+#include "system/LogicalPath.h"
+#include "textfile/IniDocument.h"
+#include "textfile/LatinText.h"
+
+#include <QSet>
+
+namespace {
+
+const QString kInit = QStringLiteral("init");
+
+struct TLoadedFile {
+    TCompositionBackground Background;
+    TImageInfoPtr Decoration;
+    std::vector<std::pair<int, std::unique_ptr<TCompositionPart>>> Parts;
+};
+
+// A size the source section leaves open (missing, or -1) is to the renderer the size of whatever it
+// loads there, which need not be the picture the editor shows (a cache slot's, say). While the part
+// is still drawn at its picture's own size, the size stays open, as the author left it.
+bool IsOpenSize(const TEDDirector::TSectionSource &source, QStringView key)
+{
+    return source.Document && source.Document->ReadInteger(source.Section, key, -1) == -1;
+}
+
+void KeepOpenSizes(TImageInfo &saved, const TCompositionPart &part)
+{
+    if (part.Picture.Empty())
+        return;
+    // The file holds a size as before the turn.
+    const bool turned = saved.Turn == 1 || saved.Turn == 2;
+    if (saved.Layout.Width == (turned ? part.Picture.Height() : part.Picture.Width()) &&
+        IsOpenSize(part.Source, SettingsKey::Width))
+        saved.Layout.Width = -1;
+    if (saved.Layout.Height == (turned ? part.Picture.Width() : part.Picture.Height()) &&
+        IsOpenSize(part.Source, SettingsKey::Height))
+        saved.Layout.Height = -1;
+}
+
+// The background's open size: its picture's before the clip, or the scene's without a picture.
+void KeepOpenBackgroundSize(TImageInfo &init, const TCompositionBackground &background,
+                            const TEDDirector::TSectionSource &source)
+{
+    const bool picture = background.HasPicture && !background.Picture.Empty();
+    if (init.Layout.Width == (picture ? background.Picture.Width() : SceneWidth) &&
+        IsOpenSize(source, SettingsKey::BackWidth))
+        init.Layout.Width = -1;
+    if (init.Layout.Height == (picture ? background.Picture.Height() : SceneHeight) &&
+        IsOpenSize(source, SettingsKey::BackHeight))
+        init.Layout.Height = -1;
+}
+
+// "dirdepth" makes the scenario folder the base folder of files below it. A file saved elsewhere, or
+// while no scenario is open, keeps the depth it was read with: its base folder is not the editor's
+// to move.
+int SavedDirDepth(const QString &path, const QString &scenarioDir, const TEDDirector::TSectionSource &initSource)
+{
+    const QString folder = TLogicalPath::ExtractFileDir(path);
+    if (!scenarioDir.isEmpty()) {
+        const int depth = TEDDirector::SettingsDepth(folder, scenarioDir);
+        if (depth > 0 || SameTextLatin(folder, scenarioDir) || TFileKey::Same(folder, scenarioDir))
+            return depth;
+    }
+    return initSource.Document ? initSource.Document->ReadInteger(initSource.Section, SettingsKey::DirDepth, 0) : 0;
+}
+
+} // namespace
+
+TCompositionFile::TCompositionFile(TComposition &composition, TPathCtrl &paths)
+    : FComposition(composition), FPaths(paths)
+{
+    if (!FPaths.ExeDir.isEmpty())
+        FDirector.SetExeDir(FPaths.ExeDir);
+}
+
+bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString *error)
+{
+    FLoadNotice.clear();
+    FLoadCancelled = false;
+    if (!TFileSystem::FileExists(path)) {
+        if (error)
+            *error = QStringLiteral("ファイルが見つかりません。");
+        return false;
+    }
+    const std::shared_ptr<const TIniDocument> document = TEDDirector::ReadSettingsDocument(path, error);
+    if (!document)
+        return false;
+    if (!FPaths.ExeDir.isEmpty())
+        FDirector.SetExeDir(FPaths.ExeDir);
+
+    // Files are found and drawn as the renderer finds and draws them when it renders this file.
+    const TCompositionPlace place = TCompositionPlace::OfSettingsFile(FDirector.GetExeDir(), path);
+    const QString baseDir = place.BaseDir();
+    TPictureLoad pictures(FDirector);
+
+    TLoadedFile loaded;
+    const TImageInfoPtr init(TEDDirector::ReadInit(*document));
+    TCompositionBackground &background = loaded.Background;
+    background.FileName = init->FileName;
+    background.DirType = init->DirType;
+    background.Color = init->Color;
+    background.HasPicture = !init->FileName.isEmpty() &&
+                            pictures.Load(baseDir, place.Resolve(init->FileName, init->DirType), background.Picture, 1);
+    pictures.Done(true);
+    if (!background.HasPicture)
+        background.Picture = TBitmap();
+    background.Width = init->Layout.Width != -1 ? init->Layout.Width
+                                                : (background.HasPicture ? background.Picture.Width() : SceneWidth);
+    background.Height = init->Layout.Height != -1 ? init->Layout.Height
+                                                  : (background.HasPicture ? background.Picture.Height() : SceneHeight);
+    loaded.Decoration = CopyInfo(*init);
+
+    // Names generated for clashing cells spend numbers: the merge's undo gives them back.
+    const TSideState before = SideStateOf(FComposition);
+    // Names are compared through a hash: a file of many thousand sections must not cost their square.
+    QSet<QString> taken;
+    if (merge) {
+        for (const QString &name : FComposition.Names())
+            taken.insert(LowerLatin(name));
+    }
+    const QStringList sections = document->Sections();
+    for (qsizetype done = 0; done < sections.size(); ++done) {
+        if (Progress && !Progress(int(done), int(sections.size()))) {
+            FLoadCancelled = true;
+            if (error)
+                error->clear();
+            return false;
+        }
+        const QString &section = sections[done];
+        if (SameTextLatin(section, kInit))
+            continue;
+        auto part = std::make_unique<TCompositionPart>();
+        part->Info.reset(TEDDirector::ReadPart(*document, section));
+        TImageInfo &info = *part->Info;
+        if (!pictures.Load(baseDir, place.Resolve(info.FileName, info.DirType), part->Picture, 1)) {
+            part->Picture = TBitmap();
+            if (info.Layout.Width > 0 && info.Layout.Height > 0)
+                pictures.Fill(info.Layout.Width, info.Layout.Height, info.Color, part->Picture);
+        }
+        pictures.Done();
+        TEDDirector::ApplyPartEffects(info.AddRef(), part->Picture);
+        // Sizes the file leaves open are the picture's as finally shown: after the clip and the turn,
+        // as the renderer takes them.
+        if (!part->Picture.Empty()) {
+            if (info.Layout.Width == -1)
+                info.Layout.Width = part->Picture.Width();
+            if (info.Layout.Height == -1)
+                info.Layout.Height = part->Picture.Height();
+        }
+        QString folded = LowerLatin(section);
+        while (taken.contains(folded)) {
+            info.SectionName = FComposition.NewPartName();
+            folded = LowerLatin(info.SectionName);
+        }
+        taken.insert(folded);
+        part->Source = {document, section};
+        part->Id = FComposition.NextId();
+        loaded.Parts.emplace_back(FComposition.Count() + static_cast<int>(loaded.Parts.size()), std::move(part));
+    }
+    FLoadNotice = pictures.Notice(QStringLiteral("読み込みました"));
+
+    FPaths.SubPath.clear();
+    FPaths.EditedFile = path;
+    FPaths.BrowseDir = FPaths.ScenarioDir;
+    if (merge) {
+        // The cells and the background join the composition being edited; the other [init] keys
+        // stay those of its own file, or, for a composition no file was read for, come with the
+        // background from this one.
+        TSideState after = SideStateOf(FComposition);
+        if (!after.InitSource.Document)
+            after.InitSource = {document, kInit};
+        auto *step = new QUndoCommand(QStringLiteral("設定ファイルの読み込み"));
+        new TBackgroundCommand(FComposition, std::move(loaded.Background), QString(), step);
+        new TDecorationCommand(FComposition, *loaded.Decoration, QString(), step);
+        new TInsertPartsCommand(FComposition, std::move(loaded.Parts), QString(), step);
+        new TSideStateCommand(FComposition, before, std::move(after), step);
+        FComposition.UndoStack()->push(step);
+    } else {
+        if (BeforeReplace)
+            BeforeReplace();
+        FComposition.Reset();
+        FComposition.SwapBackground(loaded.Background);
+        FComposition.SetDecoration(*loaded.Decoration);
+        for (auto &[index, part] : loaded.Parts)
+            FComposition.InsertPart(index, std::move(part));
+        FComposition.UndoStack()->clear();
+        FComposition.SetInitSource({document, kInit});
+    }
+    FPaths.SettingsFile = path;
+    return true;
+}
+
+TImageInfoPtr TCompositionFile::InitSettings(const TComposition &composition)
+{
+    TImageInfoPtr init = CopyInfo(composition.Decoration());
+    const TCompositionBackground &background = composition.Background();
+    init->FileName = background.FileName;
+    init->DirType = background.DirType;
+    init->Layout.Width = background.Width;
+    init->Layout.Height = background.Height;
+    init->Color = background.Color;
+    init->SectionName.clear();
+    return init;
+}
+
+TImageInfoPtr TCompositionFile::PartSettings(const TCompositionPart &part)
+{
+    TImageInfoPtr info = CopyInfo(*part.Info);
+    if (info->Turn == 1 || info->Turn == 2)
+        std::swap(info->Layout.Width, info->Layout.Height);
+    return info;
+}
+
+bool TCompositionFile::SaveSettingsFile(const QString &path, QString *error)
+{
+    TImageInfoPtr init = InitSettings(FComposition);
+    init->DirDepth = SavedDirDepth(path, FPaths.ScenarioDir, FComposition.InitSource());
+    KeepOpenBackgroundSize(*init, FComposition.Background(), FComposition.InitSource());
+    QList<TImageInfo *> parts;
+    QList<TEDDirector::TSectionSource> sources;
+    for (int i = 0; i < FComposition.Count(); ++i) {
+        const TCompositionPart &part = FComposition.Part(i);
+        TImageInfoPtr saved = PartSettings(part);
+        KeepOpenSizes(*saved, part);
+        parts.append(saved.release());
+        sources.append(part.Source);
+    }
+    if (!TEDDirector::SaveComposition(path, init.release(), FComposition.InitSource(), parts, sources, error))
+        return false;
+    FComposition.UndoStack()->setClean();
+    FPaths.SettingsFile = path;
+    return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The scene window: a top-level window of the engine's window class that shows the 632 x 420
+// scene, and the host a renderer of our own process finds and plays its animation on. Its own
+// picture is what it shows by itself; playback draws on its surface, over that picture.
+//
+// TQtHostLocator is how the programs let renderers find such a window: the active window when it
+// is one, else the first top-level window of that class.
+
+#include "composer/playback/WaitCursors.h"
+#include "pixels/Bitmap.h"
+#include "system/AnimationHost.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class TSceneWindow final : public QWidget, public IAnimationHost {
+public:
+    // The window class renderers look for, compared exactly (the window's object name).
+    static inline const QString ClassName = QStringLiteral("TMainWindow");
+
+    explicit TSceneWindow(QWidget *parent = nullptr);
+    ~TSceneWindow() override;
+
+    // The picture the window shows by itself (drawn at the top left over black); the surface
+    // starts again from it.
+    void ShowPicture(const TBitmap &picture);
+    // A text shown over the scene (why nothing could be played); empty shows none.
+    void ShowNote(const QString &text);
+    QString Note() const { return FNote; }
+
+    TBitmap *Surface() override { return &FSurface; }
+    // Drawn at once, so a step of a moving frame is seen even when no wait follows it.
+    void Repaint(const QRect &area) override;
+    bool PaintInto(TBitmap &target) override;
+    QString Title() const override { return windowTitle(); }
+    void SetTitle(const QString &title) override { setWindowTitle(title); }
+    void SetWaitCursor(const QString &name) override { FCursors.Push(this, name); }
+    void RestoreCursor() override { FCursors.Pop(); }
+
+    // Called when the window is asked to close (from the title bar, or Escape once nothing plays).
+    std::function<void()> Closing;
+    bool CloseOnEscape = false;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TBitmap FOwn;
+    TBitmap FSurface;
+    QString FNote;
+    TCursorStack FCursors;
+};
+
+class TQtHostLocator final : public IHostLocator {
+public:
+    explicit TQtHostLocator(IEventPump &pump) : FPump(pump) {}
+    IAnimationHost *FindHost() override;
+    IEventPump *EventPump() override { return &FPump; }
+
+private:
+    IEventPump &FPump;
+};

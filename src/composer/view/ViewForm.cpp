@@ -1,0 +1,270 @@
+#include "composer/view/ViewForm.h"
+
+#include "composer/widgets/InitFrame.h"
+#include "composer/dialogs/MessageEntryDlg.h"
+#include "composer/dialogs/TempPosForm.h"
+#include "composer/view/ViewReplay.h"
+#include "composer/model/CompositionCommands.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// A spin control whose edit takes any number: one outside the range leaves the previous value when
+// the edit is committed, instead of being cut short while typing.
+class TFieldSpin : public QSpinBox {
+public:
+    TFieldSpin(int minimum, int maximum, int value, QWidget *parent) : QSpinBox(parent)
+    {
+        setRange(minimum, maximum);
+        setValue(value);
+        setWrapping(false);
+        setKeyboardTracking(false);
+        setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    }
+
+protected:
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(text, pos);
+        return state == QValidator::Invalid ? QValidator::Intermediate : state;
+    }
+};
+
+QPushButton *SymbolButton(const QString &text, const QString &color, const QString &hint, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(color));
+    button->setToolTip(hint);
+    button->setFixedWidth(28);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QWidget *Labelled(const QString &label, QWidget *field, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    if (!label.isEmpty())
+        layout->addWidget(new QLabel(label, box));
+    layout->addWidget(field);
+    return box;
+}
+
+} // namespace
+
+TViewForm::TViewForm(TPathCtrl &paths, QWidget *parent) : QWidget(parent), FPaths(paths)
+{
+    setWindowTitle(QStringLiteral("ビューウィンドウ"));
+    BuildControls();
+    BuildMenuAndShortcuts();
+    Connect();
+    FReplay = std::make_unique<TViewReplay>(*this, FPaths);
+    AskPartName = [this](const QString &current) -> std::optional<QString> {
+        TMessageEntryDlg dialog(this);
+        dialog.SetPartName(current);
+        dialog.SetTextParent(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.GetPartName();
+    };
+    AskSizeTemplate = [this]() -> std::optional<TCellLayout> {
+        TTempPosForm form(this);
+        form.LoadTemplates(FPaths.ExeDir + QStringLiteral("\\QuillmereEditor.cfg"));
+        if (form.exec() != QDialog::Accepted)
+            return std::nullopt;
+        TCellLayout layout = FieldsLayout();
+        form.GetTemplate(layout);
+        return layout;
+    };
+    AskColor = [this](TColorRef current) -> std::optional<TColorRef> {
+        const QColor initial(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF);
+        const QColor chosen = QColorDialog::getColor(initial, this);
+        if (!chosen.isValid())
+            return std::nullopt;
+        return static_cast<TColorRef>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+    };
+    RefreshBackground();
+    viewTabControlChange();
+}
+
+TViewForm::~TViewForm()
+{
+    // The windows inside show the composition: they go before it does.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
+void TViewForm::BuildControls()
+{
+    resize(821, 541);
+    viewTabControl = new QTabBar(this);
+    viewTabControl->addTab(QStringLiteral("画像設置"));
+    viewTabControl->addTab(QStringLiteral("画像修飾"));
+    viewTabControl->setCurrentIndex(0);
+    BuildPartsPanel();
+    BuildPosPanel();
+
+    initLabel = new QLabel(QStringLiteral("画像の修飾"), this);
+    QFont titleFont = initLabel->font();
+    titleFont.setPixelSize(21);
+    initLabel->setFont(titleFont);
+    initFrame1 = new TinitFrame(this);
+    animeBitBtn = new QPushButton(QStringLiteral("一時描画の再生"), this);
+    cardCB = new QCheckBox(QStringLiteral("カードの表示"), this);
+    auto *decoration = new QWidget(this);
+    decoration->setObjectName(QStringLiteral("decorationPanel"));
+    auto *decorationLayout = new QVBoxLayout(decoration);
+    decorationLayout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : {static_cast<QWidget *>(initLabel), static_cast<QWidget *>(initFrame1),
+                       static_cast<QWidget *>(animeBitBtn), static_cast<QWidget *>(cardCB)})
+        decorationLayout->addWidget(w);
+    decorationLayout->addStretch(1);
+
+    auto *viewPanel = new QFrame(this);
+    viewPanel->setObjectName(QStringLiteral("viewPanel"));
+    viewPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    viewPanel->setLineWidth(2);
+    viewPanel->setStyleSheet(QStringLiteral("#viewPanel { background: #000080; }"));
+    ImageFrame1 = new TImageFrame(FComposition, viewPanel);
+    auto *viewLayout = new QVBoxLayout(viewPanel);
+    viewLayout->setContentsMargins(2, 2, 2, 2);
+    viewLayout->addWidget(ImageFrame1);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(posPanel);
+    right->addWidget(viewPanel, 1);
+    auto *body = new QHBoxLayout;
+    body->addWidget(partsListPanel);
+    body->addWidget(decoration);
+    body->addLayout(right, 1);
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->addWidget(viewTabControl);
+    main->addLayout(body, 1);
+}
+
+void TViewForm::BuildPartsPanel()
+{
+    partsListPanel = new QWidget(this);
+    seekBitBtn = SymbolButton(QStringLiteral("●"), QStringLiteral("blue"),
+                              QStringLiteral("内容をパーツウィンドウで閲覧"), partsListPanel);
+    upBitBtn = SymbolButton(QStringLiteral("▲"), QStringLiteral("teal"), QString(), partsListPanel);
+    downBitBtn = SymbolButton(QStringLiteral("▼"), QStringLiteral("teal"),
+                              QStringLiteral("選択中のセルを下のセルと交換"), partsListPanel);
+    DelBitBtn =
+        SymbolButton(QStringLiteral("×"), QStringLiteral("red"), QStringLiteral("選択中のセルを削除"), partsListPanel);
+    PartsListBox = new QListWidget(partsListPanel);
+    PartsListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    PartsListBox->setFixedWidth(150);
+    PartsListBox->installEventFilter(this);
+    selectAllBitBtn = new QPushButton(QStringLiteral("全選択"), partsListPanel);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {seekBitBtn, upBitBtn, downBitBtn, DelBitBtn})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(partsListPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buttons);
+    layout->addWidget(PartsListBox, 1);
+    layout->addWidget(selectAllBitBtn);
+}
+
+void TViewForm::BuildPosPanel()
+{
+    posPanel = new QWidget(this);
+    WidthEdit = new TFieldSpin(1, 2 * SceneWidth, 1, posPanel);
+    HeightEdit = new TFieldSpin(1, 2 * SceneHeight, 1, posPanel);
+    PosXEdit = new TFieldSpin(-642, 642, 0, posPanel);
+    PosYEdit = new TFieldSpin(-SceneHeight, SceneHeight, 0, posPanel);
+    transCheckBox = new QCheckBox(QStringLiteral("透明色"), posPanel);
+    PaintComboBox = new QComboBox(posPanel);
+    PaintComboBox->addItems({QStringLiteral("通常ペイント"), QStringLiteral("ＡＮＤペイント"),
+                             QStringLiteral("ＯＲペイント"), QStringLiteral("透過（下で度合セット）")});
+    aEdit = new TFieldSpin(0, 255, 127, posPanel);
+    backWidthEdit = new TFieldSpin(1, SceneWidth, SceneWidth, posPanel);
+    backHeightEdit = new TFieldSpin(1, SceneHeight, SceneHeight, posPanel);
+    backColorLabel = new QLabel(QStringLiteral("色の選択"), posPanel);
+    backColorLabel->setAutoFillBackground(true);
+    backColorLabel->setCursor(Qt::PointingHandCursor);
+    backColorLabel->installEventFilter(this);
+    backBasicSizeBB = new QPushButton(QStringLiteral("基本サイズ"), posPanel);
+
+    auto *paint = new QWidget(posPanel);
+    auto *paintLayout = new QVBoxLayout(paint);
+    paintLayout->setContentsMargins(0, 0, 0, 0);
+    paintLayout->addWidget(PaintComboBox);
+    paintLayout->addWidget(aEdit);
+    auto *layout = new QHBoxLayout(posPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Labelled(QStringLiteral("パーツ横幅"), WidthEdit, posPanel));
+    layout->addWidget(Labelled(QStringLiteral("パーツ縦幅"), HeightEdit, posPanel));
+    layout->addWidget(Labelled(QStringLiteral("パーツＸ座標"), PosXEdit, posPanel));
+    layout->addWidget(Labelled(QStringLiteral("パーツＹ座標"), PosYEdit, posPanel));
+    layout->addWidget(transCheckBox);
+    layout->addWidget(paint);
+    layout->addSpacing(12);
+    layout->addWidget(Labelled(QStringLiteral("横幅"), backWidthEdit, posPanel));
+    layout->addWidget(Labelled(QStringLiteral("縦幅"), backHeightEdit, posPanel));
+    auto *back = new QWidget(posPanel);
+    auto *backLayout = new QVBoxLayout(back);
+    backLayout->setContentsMargins(0, 0, 0, 0);
+    backLayout->addWidget(backColorLabel);
+    backLayout->addWidget(backBasicSizeBB);
+    layout->addWidget(back);
+    layout->addStretch(1);
+}
+
+void TViewForm::BuildMenuAndShortcuts()
+{
+    PopupMenu1 = new QMenu(this);
+    connect(PopupMenu1->addAction(QStringLiteral("サイズの雛形")), &QAction::triggered, this,
+            [this] { sizePopClick(); });
+    connect(PopupMenu1->addAction(QStringLiteral("元のサイズに戻す")), &QAction::triggered, this,
+            [this] { resizePopClick(); });
+    QMenu *arrange = PopupMenu1->addMenu(QStringLiteral("整列"));
+    const QList<std::pair<QString, int>> kinds{{QStringLiteral("上に揃える"), 0},
+                                               {QStringLiteral("下に揃える"), 1},
+                                               {QStringLiteral("右に揃える"), 3},
+                                               {QStringLiteral("左に揃える"), 2},
+                                               {QStringLiteral("選択中のパーツと同じサイズにする"), 4}};
+    for (const auto &[text, kind] : kinds)
+        connect(arrange->addAction(text), &QAction::triggered, this, [this, kind = kind] { arrangeLocation(kind); });
+    connect(PopupMenu1->addAction(QStringLiteral("削除")), &QAction::triggered, this, [this] { DelBitBtnClick(); });
+
+    QUndoStack *stack = FComposition.UndoStack();
+    auto *undo = new QAction(QStringLiteral("元に戻す"), this);
+    undo->setShortcuts(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, this, [this, stack] {
+        const TRefreshBatch batch(*this);
+        stack->undo();
+    });
+    auto *redo = new QAction(QStringLiteral("やり直し"), this);
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        if (!redoKeys.contains(key))
+            redoKeys.append(key);
+    redo->setShortcuts(redoKeys);
+    connect(redo, &QAction::triggered, this, [this, stack] {
+        const TRefreshBatch batch(*this);
+        stack->redo();
+    });
+    for (QAction *action : {undo, redo}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+}

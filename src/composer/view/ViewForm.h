@@ -1,0 +1,198 @@
+#pragma once
+// The view window ("ビューウィンドウ"): the parts list in drawing order, the part and background
+// fields, the image frame and, on the second tab, the decoration of the whole picture. Everything
+// it shows comes from its composition and every edit becomes a command on the composition's undo
+// stack (Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo).
+
+#include "composer/widgets/ImageFrame.h"
+#include "composer/model/PictureLoad.h"
+#include "composer/widgets/WindowInterfaces.h"
+#include "composer/model/Composition.h"
+#include "engine/CWCellDirector.h"
+#include "engine/PathCtrl.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTabBar;
+class QWidget;
+class TinitFrame;
+class TViewReplay;
+
+class TViewForm : public QWidget, public ITextParent, public IClipBrdDealer, public IAddingForm {
+public:
+    TViewForm(TPathCtrl &paths, QWidget *parent = nullptr);
+    ~TViewForm() override;
+
+    TComposition &Composition() { return FComposition; }
+
+    // ITextParent, IClipBrdDealer, IAddingForm.
+    bool NameExists(const QString &name) const override;
+    void CopyToClipboard(std::uint8_t mode) override;
+    void PasteFromClipboard() override;
+    void AddParts(TImageInfo *info, const TBitmap &picture) override;
+    void SetBackground(std::int8_t dirType, const QString &fileName, const TBitmap *picture) override;
+
+    // Used by the main window.
+    void ClearComposition();
+    void viewTabControlChange();
+
+    // Control handlers.
+    void ApplyFields();
+    void aEditChange();
+    void PartsListBoxClick();
+    void seekBitBtnClick();
+    void upBitBtnClick();
+    void downBitBtnClick();
+    void DelBitBtnClick();
+    void SelectOnly(int index);
+    void selectAllBitBtnClick();
+    void RenameCurrent();
+    void backWidthEditChange();
+    void backBasicSizeBBClick();
+    void backColorLabelClick();
+    void sizePopClick();
+    void resizePopClick();
+    void arrangeLocation(int kind);
+    void cardCBClick();
+    // Replays the composition's temporary drawing on the view (ViewFormReplay.cpp).
+    void animeBitBtnClick();
+    TViewReplay &Replay() { return *FReplay; }
+
+    // Replaceable dialogs: the answer, or nothing when cancelled.
+    std::function<std::optional<QString>(const QString &current)> AskPartName;
+    std::function<std::optional<TCellLayout>()> AskSizeTemplate;
+    std::function<std::optional<TColorRef>(TColorRef current)> AskColor;
+    // Shows a part in the parts window; the receiver releases the settings.
+    std::function<void(TImageInfo *)> ShowInPartsWindow;
+
+    // Clipboard exchange with the scenario editor (ViewFormClipboard.cpp). Each paste is one undo
+    // step; damaged clipboard data adds nothing and is reported through the message sink.
+    enum class TClearAnswer { Yes, No, Cancel };
+    // Asked, after a beep, before a content is pasted: clear the composition first?
+    std::function<TClearAnswer()> AskClearBeforePaste = [this] { return AskClearBox(); };
+    void AddClipboardCells();
+    void TakeClipboardContent(TNamedCells content);
+    // Finds a pasted cell's file in the scenario folder (dirtype 4) or in "data\table" beside the
+    // program (dirtype 2) and loads it; false, with the dirtype as read, when it is in neither.
+    bool LookUpPastedFile(TImageInfo &cell, TBitmap &bitmap);
+    // Consumes `cell` (one hold).
+    void AddPastedCell(TImageInfo *cell);
+    // "パーツ名(n)" with the next number that neither UsedNames nor a part of the list holds.
+    QString NewPartName();
+    // The pictures of one paste count against one budget, the renderer's work limit: cells past it
+    // are added without their picture (a block of a few kilobytes could otherwise name a huge file
+    // hundreds of times), and a file named by many cells is decoded once and shared.
+    std::int64_t PastePixelLimit = TImageDirector::MaxPixelWork;
+
+    bool Updating = false;
+
+    QTabBar *viewTabControl;
+    QWidget *partsListPanel;
+    QPushButton *seekBitBtn;
+    QPushButton *upBitBtn;
+    QPushButton *downBitBtn;
+    QPushButton *DelBitBtn;
+    QListWidget *PartsListBox;
+    QPushButton *selectAllBitBtn;
+    QWidget *posPanel;
+    QSpinBox *WidthEdit;
+    QSpinBox *HeightEdit;
+    QSpinBox *PosXEdit;
+    QSpinBox *PosYEdit;
+    QCheckBox *transCheckBox;
+    QComboBox *PaintComboBox;
+    QSpinBox *aEdit;
+    QSpinBox *backWidthEdit;
+    QSpinBox *backHeightEdit;
+    QLabel *backColorLabel;
+    QPushButton *backBasicSizeBB;
+    TinitFrame *initFrame1;
+    QLabel *initLabel;
+    QPushButton *animeBitBtn;
+    QCheckBox *cardCB;
+    TImageFrame *ImageFrame1;
+    QMenu *PopupMenu1;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildControls();
+    void BuildPartsPanel();
+    void BuildPosPanel();
+    void BuildMenuAndShortcuts();
+    void Connect();
+    void ShowLayout(const TCellLayout &layout);
+    void ShowNoPart();
+    void RefreshBackground();
+    void OnFramePick(int index);
+    void OnFrameOpen(const QString &name);
+    void OnDecorationChanged(TImageInfo *settings);
+    TCellLayout FieldsLayout() const;
+    TClearAnswer AskClearBox();
+    void StartPasteBudget();
+    // The picture of a pasted cell within the paste's budget; a file named again in the same paste
+    // is not decoded again.
+    TBitmap PastedPicture(TImageInfo &cell, bool background = false);
+    void ReportPasteBudget();
+
+    // Sets a flag for the life of a scope and clears it whatever way the scope is left.
+    class TUpdating {
+    public:
+        explicit TUpdating(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
+        ~TUpdating() { FFlag = FOld; }
+        TUpdating(const TUpdating &) = delete;
+        TUpdating &operator=(const TUpdating &) = delete;
+
+    private:
+        bool &FFlag;
+        bool FOld;
+    };
+
+    // The parts list follows the composition row by row (ViewFormList.cpp). The list's selection,
+    // its current row and the part fields are shown again when a change asks for it, or, while a
+    // batch is open (one of the window's own edits, an undo, a redo), once when the outermost
+    // batch ends, so that a paste or an undo of many parts costs one refresh.
+    class TRefreshBatch {
+    public:
+        explicit TRefreshBatch(TViewForm &form) : FForm(form) { ++FForm.FBatchDepth; }
+        ~TRefreshBatch() { FForm.EndRefreshBatch(); }
+        TRefreshBatch(const TRefreshBatch &) = delete;
+        TRefreshBatch &operator=(const TRefreshBatch &) = delete;
+
+    private:
+        TViewForm &FForm;
+    };
+    enum class TRefresh { Fields, Selection };
+    void FollowComposition();
+    void RebuildList();
+    void CheckCurrentRow();
+    void Refresh(TRefresh what);
+    void EndRefreshBatch();
+    void FlushRefresh();
+    void ShowListSelection();
+    void ShowCurrentPart();
+
+    TComposition FComposition;
+    TPathCtrl &FPaths;
+    std::unique_ptr<TViewReplay> FReplay;
+    // The pictures of the paste in progress; null outside a paste.
+    std::unique_ptr<TPictureLoad> FPaste;
+    int FBatchDepth = 0;
+    bool FSelectionDirty = false;
+    bool FFieldsDirty = false;
+};

@@ -1,0 +1,372 @@
+// The view window's handlers: the composition's signals shown in the controls, and the controls'
+// events turned into commands.
+
+#include "composer/model/CompositionFile.h"
+#include "composer/widgets/InitFrame.h"
+#include "composer/view/ViewForm.h"
+#include "composer/model/CompositionCommands.h"
+#include "composer/model/PartName.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+
+void TViewForm::Connect()
+{
+    ImageFrame1->NotifyPartsAndSelectEvent = [this](int index) { OnFramePick(index); };
+    ImageFrame1->NotifyPartsEvent = [](int) {};
+    ImageFrame1->NotifyNameEvent = [this](const QString &name) { OnFrameOpen(name); };
+    initFrame1->NotifyArrangeEvent = [this](TImageInfo *settings) { OnDecorationChanged(settings); };
+
+    FollowComposition();
+    connect(&FComposition, &TComposition::backgroundChanged, this, [this] { RefreshBackground(); });
+    // A reset brings the background colour back to white: the swatch shows what a save writes.
+    connect(&FComposition, &TComposition::compositionReset, this, [this] { RefreshBackground(); });
+    connect(&FComposition, &TComposition::decorationChanged, this, [this] {
+        initFrame1->setImageInfo(CopyInfo(FComposition.Decoration()).release());
+        if (viewTabControl->currentIndex() == 1)
+            viewTabControlChange();
+    });
+
+    connect(viewTabControl, &QTabBar::currentChanged, this, [this] { viewTabControlChange(); });
+    connect(seekBitBtn, &QPushButton::clicked, this, [this] { seekBitBtnClick(); });
+    connect(upBitBtn, &QPushButton::clicked, this, [this] { upBitBtnClick(); });
+    connect(downBitBtn, &QPushButton::clicked, this, [this] { downBitBtnClick(); });
+    connect(DelBitBtn, &QPushButton::clicked, this, [this] { DelBitBtnClick(); });
+    connect(selectAllBitBtn, &QPushButton::clicked, this, [this] { selectAllBitBtnClick(); });
+    connect(PartsListBox, &QListWidget::itemSelectionChanged, this, [this] { PartsListBoxClick(); });
+    connect(PartsListBox, &QListWidget::itemDoubleClicked, this, [this] { seekBitBtnClick(); });
+    for (QSpinBox *field : {WidthEdit, HeightEdit, PosXEdit, PosYEdit})
+        connect(field, &QSpinBox::valueChanged, this, [this] { ApplyFields(); });
+    connect(transCheckBox, &QCheckBox::clicked, this, [this] { ApplyFields(); });
+    connect(PaintComboBox, &QComboBox::currentIndexChanged, this, [this] { ApplyFields(); });
+    connect(aEdit, &QSpinBox::valueChanged, this, [this] { aEditChange(); });
+    for (QSpinBox *field : {backWidthEdit, backHeightEdit}) {
+        connect(field, &QSpinBox::valueChanged, this, [this] { backWidthEditChange(); });
+        connect(field, &QSpinBox::editingFinished, this, [this] { backWidthEditChange(); });
+    }
+    connect(backBasicSizeBB, &QPushButton::clicked, this, [this] { backBasicSizeBBClick(); });
+    connect(cardCB, &QCheckBox::clicked, this, [this] { cardCBClick(); });
+}
+
+TCellLayout TViewForm::FieldsLayout() const
+{
+    TCellLayout layout;
+    layout.X = PosXEdit->value();
+    layout.Y = PosYEdit->value();
+    layout.Width = WidthEdit->value();
+    layout.Height = HeightEdit->value();
+    layout.Alpha = aEdit->value();
+    layout.PaintMode = static_cast<std::uint8_t>(PaintComboBox->currentIndex());
+    layout.Transparent = transCheckBox->isChecked();
+    return layout;
+}
+
+void TViewForm::ShowLayout(const TCellLayout &layout)
+{
+    const TUpdating updating(Updating);
+    WidthEdit->setValue(layout.Width);
+    HeightEdit->setValue(layout.Height);
+    PosXEdit->setValue(layout.X);
+    PosYEdit->setValue(layout.Y);
+    aEdit->setValue(layout.Alpha);
+    PaintComboBox->setCurrentIndex(layout.PaintMode < 4 ? layout.PaintMode : -1);
+    transCheckBox->setChecked(layout.Transparent);
+}
+
+void TViewForm::ShowNoPart()
+{
+    const TUpdating updating(Updating);
+    PosXEdit->setValue(0);
+    PosYEdit->setValue(0);
+    transCheckBox->setChecked(false);
+    PaintComboBox->setCurrentIndex(0);
+    WidthEdit->setValue(0);
+    HeightEdit->setValue(0);
+}
+
+void TViewForm::RefreshBackground()
+{
+    const TUpdating updating(Updating);
+    const TCompositionBackground &background = FComposition.Background();
+    backWidthEdit->setValue(background.Width);
+    backHeightEdit->setValue(background.Height);
+    const auto css = [](TColorRef c) {
+        return QStringLiteral("#%1%2%3")
+            .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
+            .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+            .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+    };
+    backColorLabel->setStyleSheet(
+        QStringLiteral("background: %1; color: %2;").arg(css(background.Color), css(~background.Color & 0xFFFFFF)));
+}
+
+void TViewForm::ApplyFields()
+{
+    if (Updating)
+        return;
+    const TPartId current = FComposition.Current();
+    if (current == 0 || !FComposition.IsSelected(current))
+        return;
+    CompositionEdit::SetLayouts(FComposition, {{current, FieldsLayout()}}, QStringLiteral("配置の変更"));
+}
+
+void TViewForm::aEditChange()
+{
+    if (PaintComboBox->currentIndex() == 3)
+        ApplyFields();
+}
+
+void TViewForm::OnFramePick(int index)
+{
+    if (index < 0)
+        ShowNoPart();
+    else
+        ShowLayout(FComposition.Part(index).Layout());
+}
+
+void TViewForm::OnFrameOpen(const QString &name)
+{
+    const TRefreshBatch batch(*this);
+    FComposition.ClearSelection();
+    const int index = FComposition.IndexOfName(name);
+    if (index < 0)
+        return;
+    FComposition.SetSelected(FComposition.Part(index).Id, true);
+    if (ShowInPartsWindow)
+        ShowInPartsWindow(CopyInfo(*FComposition.Part(index).Info).release());
+}
+
+void TViewForm::seekBitBtnClick()
+{
+    const TCompositionPart *part = FComposition.Find(FComposition.Current());
+    if (part && ShowInPartsWindow)
+        ShowInPartsWindow(CopyInfo(*part->Info).release());
+}
+
+void TViewForm::upBitBtnClick()
+{
+    const TRefreshBatch batch(*this);
+    const int i = FComposition.CurrentIndex();
+    if (CompositionEdit::MovePart(FComposition, i, -1))
+        SelectOnly(i - 1);
+}
+
+void TViewForm::downBitBtnClick()
+{
+    const TRefreshBatch batch(*this);
+    const int i = FComposition.CurrentIndex();
+    if (CompositionEdit::MovePart(FComposition, i, +1))
+        SelectOnly(i + 1);
+}
+
+void TViewForm::DelBitBtnClick()
+{
+    const TRefreshBatch batch(*this);
+    const QList<TPartId> selected = FComposition.SelectedIds();
+    CompositionEdit::DeleteParts(FComposition, selected);
+    if (!selected.isEmpty())
+        SelectOnly(-1);
+    viewTabControlChange();
+}
+
+void TViewForm::SelectOnly(int index)
+{
+    if (FComposition.Count() == 0)
+        return;
+    const TRefreshBatch batch(*this);
+    FComposition.ClearSelection();
+    if (index >= 0 && index < FComposition.Count()) {
+        FComposition.SetSelected(FComposition.Part(index).Id, true);
+        FComposition.SetCurrent(FComposition.Part(index).Id);
+    } else {
+        FComposition.SetCurrent(0);
+    }
+}
+
+void TViewForm::selectAllBitBtnClick()
+{
+    const TRefreshBatch batch(*this);
+    for (int i = 0; i < FComposition.Count(); ++i)
+        FComposition.SetSelected(FComposition.Part(i).Id, true);
+}
+
+void TViewForm::RenameCurrent()
+{
+    const TCompositionPart *part = FComposition.Find(FComposition.Current());
+    if (!part || !AskPartName)
+        return;
+    const TPartId id = part->Id;
+    const std::optional<QString> asked = AskPartName(part->Name());
+    if (!asked)
+        return;
+    // A name the file cannot hold, or one another part has, would damage the saved file.
+    const QString name = TrimmedPartName(*asked);
+    const int holder = FComposition.IndexOfName(name);
+    if (!PartNameProblem(name).isEmpty() || (holder >= 0 && FComposition.Part(holder).Id != id)) {
+        QApplication::beep();
+        return;
+    }
+    CompositionEdit::RenamePart(FComposition, id, name);
+}
+
+void TViewForm::backWidthEditChange()
+{
+    if (!Updating)
+        CompositionEdit::SetBackgroundSize(FComposition, backWidthEdit->value(), backHeightEdit->value());
+}
+
+void TViewForm::backBasicSizeBBClick()
+{
+    const TUpdating updating(Updating);
+    backWidthEdit->setValue(SceneWidth);
+    backHeightEdit->setValue(SceneHeight);
+}
+
+void TViewForm::backColorLabelClick()
+{
+    if (const std::optional<TColorRef> color = AskColor ? AskColor(FComposition.Background().Color) : std::nullopt)
+        CompositionEdit::SetBackgroundColor(FComposition, *color);
+}
+
+void TViewForm::sizePopClick()
+{
+    const std::optional<TCellLayout> layout = AskSizeTemplate ? AskSizeTemplate() : std::nullopt;
+    if (!layout)
+        return;
+    {
+        const TUpdating updating(Updating);
+        PosXEdit->setValue(layout->X);
+        PosYEdit->setValue(layout->Y);
+        WidthEdit->setValue(layout->Width);
+        HeightEdit->setValue(layout->Height);
+        transCheckBox->setChecked(layout->Transparent);
+    }
+    ApplyFields();
+}
+
+void TViewForm::resizePopClick()
+{
+    const TBitmap *picture = ImageFrame1->CurrentPicture();
+    if (!picture)
+        return;
+    {
+        const TUpdating updating(Updating);
+        WidthEdit->setValue(picture->Width());
+        HeightEdit->setValue(picture->Height());
+    }
+    ApplyFields();
+}
+
+void TViewForm::arrangeLocation(int kind)
+{
+    ImageFrame1->ArrangeParts(kind);
+}
+
+void TViewForm::cardCBClick()
+{
+    if (!Updating)
+        ImageFrame1->SetCardsShown(cardCB->isChecked());
+}
+
+void TViewForm::viewTabControlChange()
+{
+    const bool first = viewTabControl->currentIndex() == 0;
+    ImageFrame1->FMode = first ? TImageFrame::Idle : TImageFrame::DisplayOnly;
+    partsListPanel->setVisible(first);
+    posPanel->setVisible(first);
+    for (QWidget *w : {static_cast<QWidget *>(initFrame1), static_cast<QWidget *>(initLabel),
+                       static_cast<QWidget *>(animeBitBtn), static_cast<QWidget *>(cardCB)})
+        w->setVisible(!first);
+    ImageFrame1->Redraw();
+    ImageFrame1->SetCardsShown(!first && cardCB->isChecked());
+    if (!first)
+        ImageFrame1->ShowDecorated(initFrame1->getImageInfo());
+}
+
+void TViewForm::OnDecorationChanged(TImageInfo *settings)
+{
+    const TImageInfoPtr owned(settings);
+    CompositionEdit::SetDecoration(FComposition, *settings);
+}
+
+void TViewForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && viewTabControl->currentIndex() == 0 && !Updating) {
+        DelBitBtnClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TViewForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (viewTabControl->currentIndex() == 0)
+        PopupMenu1->popup(event->globalPos());
+}
+
+bool TViewForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == backColorLabel && event->type() == QEvent::MouseButtonRelease) {
+        backColorLabelClick();
+        return true;
+    }
+    if (watched == PartsListBox && event->type() == QEvent::KeyPress && !Updating) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            seekBitBtnClick();
+            return true;
+        case Qt::Key_Space:
+            RenameCurrent();
+            return true;
+        case Qt::Key_Delete:
+            DelBitBtnClick();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TViewForm::NameExists(const QString &name) const
+{
+    return FComposition.IndexOfName(name) >= 0;
+}
+
+void TViewForm::AddParts(TImageInfo *info, const TBitmap &picture)
+{
+    const TRefreshBatch batch(*this);
+    // The sender keeps its object; the composition takes a copy of its own.
+    TImageInfoPtr copy = CopyInfo(*info);
+    info->Release();
+    CompositionEdit::AddPart(FComposition, std::move(copy), picture);
+    SelectOnly(-1);
+    if (viewTabControl->currentIndex() == 1)
+        viewTabControlChange();
+}
+
+void TViewForm::SetBackground(std::int8_t dirType, const QString &fileName, const TBitmap *picture)
+{
+    CompositionEdit::SetBackgroundPicture(FComposition, dirType, fileName, picture);
+}
+
+void TViewForm::ClearComposition()
+{
+    const TUpdating updating(Updating);
+    FComposition.Reset();
+    ShowNoPart();
+    aEdit->setValue(127);
+    initFrame1->reset();
+    cardCB->setChecked(false);
+    ImageFrame1->SetCardsShown(false);
+}
