@@ -27,6 +27,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -206,8 +207,18 @@ private:
     TLoad LoadNamed(const QString &path, const QString &section, TBitmap &target, int depth);
     bool RenderSections(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth);
     bool DrawBackground(const TIniDocument &doc, const QString &path, TBitmap &bitmap, int depth);
+    // One cell of a settings file onto `bitmap`, through `work`; its steps in their fixed order.
+    struct TSectionReader;
     bool DrawCell(const TIniDocument &doc, const QString &section, const QString &path, TBitmap &bitmap, TBitmap &work,
                   int depth);
+    TLoad LoadCellPicture(const TSectionReader &cell, const QString &section, const QString &path, TBitmap &work,
+                          int depth);
+    static QSize ClipCellPicture(const TSectionReader &cell, TBitmap &work);
+    static void ApplyCellEffects(const TSectionReader &cell, TBitmap &work);
+    bool TurnAndScaleCellPicture(const TSectionReader &cell, TBitmap &work, QSize size);
+    void MaskAndKeepCellPicture(const TSectionReader &cell, TBitmap &work);
+    void AnimateAndPaintCell(const TIniDocument &doc, const QString &section, const TSectionReader &cell,
+                             TBitmap &bitmap, const TBitmap &work);
     void WaitOnlyStep(const TIniDocument &doc, const QString &section);
     void ApplyWholePictureEffects(const TIniDocument &doc, TBitmap &bitmap);
     TAnimeStep BuildStep(const TIniDocument &doc, const QString &section, const TBitmap &picture, QPoint position,

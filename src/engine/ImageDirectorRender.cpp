@@ -26,9 +26,11 @@ namespace Key = SettingsKey;
 
 const QString kInit = QStringLiteral("init");
 
+} // namespace
+
 // Reading helpers over the in-memory document, with the renderer's defaults given at each call.
 // The section is looked up once for all of a cell's reads.
-struct TSectionReader {
+struct TImageDirector::TSectionReader {
     TIniDocument::TSectionView Section;
 
     TSectionReader(const TIniDocument &doc, QStringView section) : Section(doc.Section(section)) {}
@@ -49,6 +51,8 @@ struct TSectionReader {
         return ParseColor(Str(key, QStringLiteral("0")), -1);
     }
 };
+
+namespace {
 
 bool IsUsableSize(std::int64_t width, std::int64_t height)
 {
@@ -223,55 +227,76 @@ bool TImageDirector::DrawBackground(const TIniDocument &doc, const QString &path
     return true;
 }
 
-// False ends the rendering (a damaged picture).
+// One cell, in the order the file format fixes. False ends the rendering (a damaged picture).
 bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, const QString &path, TBitmap &bitmap,
                               TBitmap &work, int depth)
 {
     const TSectionReader cell{doc, section};
-    bool loaded = false;
-    const int loadCache = cell.Int(Key::LoadCache, 0);
-    if (loadCache >= 1 && Cache && Budget(Cache->PixelCount(loadCache)))
-        loaded = Cache->Load(work, loadCache);
-
-    if (!loaded) {
-        DirInf.SettingsPath = path; // a nested rendering has changed it
-        DirInf.FileName = cell.Str(Key::FileName);
-        if (!DirInf.FileName.isEmpty()) {
-            DirInf.DirType = static_cast<std::int8_t>(cell.Int(Key::DirType, 1));
-            const TLoad result = LoadNamed(path, section, work, depth);
-            if (result == TLoad::Damaged)
-                return false;
-            loaded = result == TLoad::Loaded;
-        }
+    switch (LoadCellPicture(cell, section, path, work, depth)) {
+    case TLoad::Damaged:
+        return false;
+    case TLoad::NotLoaded:
+        WaitOnlyStep(doc, section);
+        return true;
+    case TLoad::Loaded:
+        break;
     }
-    if (!loaded) {
-        const int width = cell.Int(Key::Width, -1);
-        const int height = cell.Int(Key::Height, -1);
-        if (width >= 0 && height >= 0 && IsUsableSize(width, height) && Budget(std::int64_t(width) * height)) {
-            work.SetSize(width, height);
-            FillColor(work, cell.Color(Key::Color));
-            loaded = true;
-        }
-    }
-    // The picture's work was counted as it was made: decoded, drawn, filled or copied.
-    if (!loaded) {
+    QSize size = ClipCellPicture(cell, work);
+    ApplyCellEffects(cell, work);
+    if (!TurnAndScaleCellPicture(cell, work, size)) {
+        // A size that cannot be made: the cell counts as not loaded.
         WaitOnlyStep(doc, section);
         return true;
     }
+    MaskAndKeepCellPicture(cell, work);
+    AnimateAndPaintCell(doc, section, cell, bitmap, work);
+    return true;
+}
 
+// The cell's picture: a cache slot's, else its file's, else a plain-colour fill of its size. The
+// picture's work is counted as it is made: decoded, drawn, filled or copied.
+TImageDirector::TLoad TImageDirector::LoadCellPicture(const TSectionReader &cell, const QString &section,
+                                                      const QString &path, TBitmap &work, int depth)
+{
+    const int loadCache = cell.Int(Key::LoadCache, 0);
+    if (loadCache >= 1 && Cache && Budget(Cache->PixelCount(loadCache)) && Cache->Load(work, loadCache))
+        return TLoad::Loaded;
+
+    DirInf.SettingsPath = path; // a nested rendering has changed it
+    DirInf.FileName = cell.Str(Key::FileName);
+    if (!DirInf.FileName.isEmpty()) {
+        DirInf.DirType = static_cast<std::int8_t>(cell.Int(Key::DirType, 1));
+        const TLoad result = LoadNamed(path, section, work, depth);
+        if (result != TLoad::NotLoaded)
+            return result;
+    }
+
+    const int width = cell.Int(Key::Width, -1);
+    const int height = cell.Int(Key::Height, -1);
+    if (width < 0 || height < 0 || !IsUsableSize(width, height) || !Budget(std::int64_t(width) * height))
+        return TLoad::NotLoaded;
+    work.SetSize(width, height);
+    FillColor(work, cell.Color(Key::Color));
+    return TLoad::Loaded;
+}
+
+// Transparency and the clip; returns the size the cell is drawn at, whose defaults are the
+// picture's own size after the clip.
+QSize TImageDirector::ClipCellPicture(const TSectionReader &cell, TBitmap &work)
+{
     work.SetTransparent(cell.Bool(Key::Transparent, true));
     const QList<std::int32_t> clip = cell.List(Key::Clip, 4, -1);
     if (clip[0] >= 0 && clip[1] >= 0 && clip[2] > 0 && clip[3] > 0)
         ClipBitmap(work, clip[0], clip[1], FarEdge(clip[0], clip[2]), FarEdge(clip[1], clip[3]));
-    const QList<std::int32_t> position = cell.List(Key::Position, 2, 0);
-    // -1, the key's default, stands for the picture's own size after clipping.
-    int width = cell.Int(Key::Width, -1);
-    int height = cell.Int(Key::Height, -1);
-    if (width == -1)
-        width = work.Width();
-    if (height == -1)
-        height = work.Height();
+    // -1, the key's default, stands for the picture's own size.
+    const int width = cell.Int(Key::Width, -1);
+    const int height = cell.Int(Key::Height, -1);
+    return QSize(width == -1 ? work.Width() : width, height == -1 ? work.Height() : height);
+}
 
+// Colour exchange, filter, colour map, flip and mirror, noise: in this order.
+void TImageDirector::ApplyCellEffects(const TSectionReader &cell, TBitmap &work)
+{
     const int colorExchange = cell.Int(Key::ColorExchange, -1);
     if (colorExchange > 0)
         ShiftRGB(work, colorExchange);
@@ -286,6 +311,12 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
     const int noise = cell.Int(Key::Noise, -1);
     if (noise > 0)
         ApplyNoise(work, noise, cell.Int(Key::NoisePoint, 0));
+}
+
+// The transparent colour is taken before the turn, which swaps the drawn size with the picture,
+// and before the scaling to that size. False when the size cannot be made.
+bool TImageDirector::TurnAndScaleCellPicture(const TSectionReader &cell, TBitmap &work, QSize size)
+{
     work.SetTransparentColor(work.Pixel(0, 0));
     const int turn = cell.Int(Key::Turn, 0);
     if (turn == 1 || turn == 2) {
@@ -293,16 +324,19 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
             EffectTurn90(work);
         else
             EffectTurn270(work);
-        std::swap(width, height);
+        size.transpose();
     }
-    if (work.Width() != width || work.Height() != height) {
-        // A size that cannot be made: the cell counts as not loaded.
-        if (!IsUsableSize(width, height) || !Budget(std::int64_t(width) * height)) {
-            WaitOnlyStep(doc, section);
-            return true;
-        }
-        ResizeBitmap(work, width, height, cell.Bool(Key::Smooth, false));
-    }
+    if (work.Width() == size.width() && work.Height() == size.height())
+        return true;
+    if (!IsUsableSize(size.width(), size.height()) || !Budget(std::int64_t(size.width()) * size.height()))
+        return false;
+    ResizeBitmap(work, size.width(), size.height(), cell.Bool(Key::Smooth, false));
+    return true;
+}
+
+// The line mask on the finished size, then the picture kept in its cache slot for later cells.
+void TImageDirector::MaskAndKeepCellPicture(const TSectionReader &cell, TBitmap &work)
+{
     const int mask = cell.Int(Key::Mask, 0);
     if (mask > 0)
         EffectMask(work, mask);
@@ -312,26 +346,27 @@ bool TImageDirector::DrawCell(const TIniDocument &doc, const QString &section, c
             Cache = std::make_unique<TCacheBox>();
         Cache->Store(work, saveCache);
     }
+}
 
-    const int animation = cell.Int(Key::Animation, 0);
-    const int paintMode = cell.Int(Key::PaintMode, 0);
-    const int alpha = cell.Int(Key::Alpha, 0);
-    if (animation > 0)
+// The cell's animation on the host, then the picture painted onto the composition when visible.
+void TImageDirector::AnimateAndPaintCell(const TIniDocument &doc, const QString &section, const TSectionReader &cell,
+                                         TBitmap &bitmap, const TBitmap &work)
+{
+    const QList<std::int32_t> position = cell.List(Key::Position, 2, 0);
+    if (cell.Int(Key::Animation, 0) > 0)
         Animate(work, BuildStep(doc, section, work, QPoint(position[0], position[1]), false));
-
-    if (cell.Bool(Key::Visible, true)) {
-        FPaint.Alpha = alpha;
-        FPaint.X = position[0];
-        FPaint.Y = position[1];
-        FPaint.Width = work.Width();
-        FPaint.Height = work.Height();
-        FPaint.Clipped = false;
-        FPaint.PaintMode = static_cast<std::uint8_t>(paintMode);
-        FCanvas.SetTarget(&bitmap);
-        FCanvas.Paint(work, FPaint);
-        FCanvas.SetTarget(nullptr);
-    }
-    return true;
+    if (!cell.Bool(Key::Visible, true))
+        return;
+    FPaint.Alpha = cell.Int(Key::Alpha, 0);
+    FPaint.X = position[0];
+    FPaint.Y = position[1];
+    FPaint.Width = work.Width();
+    FPaint.Height = work.Height();
+    FPaint.Clipped = false;
+    FPaint.PaintMode = static_cast<std::uint8_t>(cell.Int(Key::PaintMode, 0));
+    FCanvas.SetTarget(&bitmap);
+    FCanvas.Paint(work, FPaint);
+    FCanvas.SetTarget(nullptr);
 }
 
 void TImageDirector::WaitOnlyStep(const TIniDocument &doc, const QString &section)

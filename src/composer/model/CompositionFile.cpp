@@ -1,9 +1,9 @@
 #include "composer/model/CompositionFile.h"
 
-#include "composer/model/PictureLoad.h"
 #include "composer/model/ClearCommands.h"
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/CompositionPlace.h"
+#include "composer/model/PictureLoad.h"
 #include "effects/ABitmap.h"
 #include "engine/FileKey.h"
 #include "engine/SettingsKeys.h"
@@ -17,12 +17,6 @@
 namespace {
 
 const QString kInit = QStringLiteral("init");
-
-struct TLoadedFile {
-    TCompositionBackground Background;
-    TImageInfoPtr Decoration;
-    std::vector<std::pair<int, std::unique_ptr<TCompositionPart>>> Parts;
-};
 
 // A size the source section leaves open (missing, or -1) is to the renderer the size of whatever it
 // loads there, which need not be the picture the editor shows (a cache slot's, say). While the part
@@ -75,6 +69,12 @@ int SavedDirDepth(const QString &path, const QString &scenarioDir, const TEDDire
 
 } // namespace
 
+struct TCompositionFile::TLoadedFile {
+    TCompositionBackground Background;
+    TImageInfoPtr Decoration;
+    std::vector<std::pair<int, std::unique_ptr<TCompositionPart>>> Parts;
+};
+
 TCompositionFile::TCompositionFile(TComposition &composition, TPathCtrl &paths)
     : FComposition(composition), FPaths(paths)
 {
@@ -82,34 +82,67 @@ TCompositionFile::TCompositionFile(TComposition &composition, TPathCtrl &paths)
         FDirector.SetExeDir(FPaths.ExeDir);
 }
 
+// Reads the whole file before anything changes, so a load that fails or is cancelled leaves the
+// composition, its history and the path state as they were.
 bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString *error)
 {
     FLoadNotice.clear();
     FLoadCancelled = false;
+    const std::shared_ptr<const TIniDocument> document = ReadDocument(path, error);
+    if (!document)
+        return false;
+    // Files are found and drawn as the renderer finds and draws them when it renders this file.
+    const TCompositionPlace place = TCompositionPlace::OfSettingsFile(FDirector.GetExeDir(), path);
+    TPictureLoad pictures(FDirector);
+    TLoadedFile loaded = ReadBackground(*document, place, pictures);
+    // Names generated for clashing cells spend numbers: the merge's undo gives them back.
+    const TSideState before = SideStateOf(FComposition);
+    if (!ReadCells(document, place, pictures, merge, loaded)) {
+        FLoadCancelled = true;
+        if (error)
+            error->clear();
+        return false;
+    }
+    FLoadNotice = pictures.Notice(QStringLiteral("読み込みました"));
+
+    FPaths.SubPath.clear();
+    FPaths.EditedFile = path;
+    FPaths.BrowseDir = FPaths.ScenarioDir;
+    if (merge)
+        MergeLoaded(loaded, before, document);
+    else
+        ReplaceWithLoaded(loaded, document);
+    FPaths.SettingsFile = path;
+    return true;
+}
+
+std::shared_ptr<const TIniDocument> TCompositionFile::ReadDocument(const QString &path, QString *error)
+{
     if (!TFileSystem::FileExists(path)) {
         if (error)
             *error = QStringLiteral("ファイルが見つかりません。");
-        return false;
+        return nullptr;
     }
-    const std::shared_ptr<const TIniDocument> document = TEDDirector::ReadSettingsDocument(path, error);
-    if (!document)
-        return false;
-    if (!FPaths.ExeDir.isEmpty())
+    std::shared_ptr<const TIniDocument> document = TEDDirector::ReadSettingsDocument(path, error);
+    if (document && !FPaths.ExeDir.isEmpty())
         FDirector.SetExeDir(FPaths.ExeDir);
+    return document;
+}
 
-    // Files are found and drawn as the renderer finds and draws them when it renders this file.
-    const TCompositionPlace place = TCompositionPlace::OfSettingsFile(FDirector.GetExeDir(), path);
-    const QString baseDir = place.BaseDir();
-    TPictureLoad pictures(FDirector);
-
+// [init]: the background's file, picture and size (a size left open is the picture's, or the
+// scene's without one), and the decoration.
+TCompositionFile::TLoadedFile TCompositionFile::ReadBackground(const TIniDocument &document,
+                                                               const TCompositionPlace &place, TPictureLoad &pictures)
+{
     TLoadedFile loaded;
-    const TImageInfoPtr init(TEDDirector::ReadInit(*document));
+    const TImageInfoPtr init(TEDDirector::ReadInit(document));
     TCompositionBackground &background = loaded.Background;
     background.FileName = init->FileName;
     background.DirType = init->DirType;
     background.Color = init->Color;
-    background.HasPicture = !init->FileName.isEmpty() &&
-                            pictures.Load(baseDir, place.Resolve(init->FileName, init->DirType), background.Picture, 1);
+    background.HasPicture =
+        !init->FileName.isEmpty() &&
+        pictures.Load(place.BaseDir(), place.Resolve(init->FileName, init->DirType), background.Picture, 1);
     pictures.Done(true);
     if (!background.HasPicture)
         background.Picture = TBitmap();
@@ -118,9 +151,14 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
     background.Height = init->Layout.Height != -1 ? init->Layout.Height
                                                   : (background.HasPicture ? background.Picture.Height() : SceneHeight);
     loaded.Decoration = CopyInfo(*init);
+    return loaded;
+}
 
-    // Names generated for clashing cells spend numbers: the merge's undo gives them back.
-    const TSideState before = SideStateOf(FComposition);
+// Every section but [init], in file order, as a part; a name already taken (by the composition a
+// merge joins, or by an earlier section) gets a generated one. False when Progress cancels.
+bool TCompositionFile::ReadCells(const std::shared_ptr<const TIniDocument> &document, const TCompositionPlace &place,
+                                 TPictureLoad &pictures, bool merge, TLoadedFile &loaded)
+{
     // Names are compared through a hash: a file of many thousand sections must not cost their square.
     QSet<QString> taken;
     if (merge) {
@@ -129,74 +167,80 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
     }
     const QStringList sections = document->Sections();
     for (qsizetype done = 0; done < sections.size(); ++done) {
-        if (Progress && !Progress(int(done), int(sections.size()))) {
-            FLoadCancelled = true;
-            if (error)
-                error->clear();
+        if (Progress && !Progress(int(done), int(sections.size())))
             return false;
-        }
         const QString &section = sections[done];
         if (SameTextLatin(section, kInit))
             continue;
-        auto part = std::make_unique<TCompositionPart>();
-        part->Info.reset(TEDDirector::ReadPart(*document, section));
-        TImageInfo &info = *part->Info;
-        if (!pictures.Load(baseDir, place.Resolve(info.FileName, info.DirType), part->Picture, 1)) {
-            part->Picture = TBitmap();
-            if (info.Layout.Width > 0 && info.Layout.Height > 0)
-                pictures.Fill(info.Layout.Width, info.Layout.Height, info.Color, part->Picture);
-        }
-        pictures.Done();
-        TEDDirector::ApplyPartEffects(info.AddRef(), part->Picture);
-        // Sizes the file leaves open are the picture's as finally shown: after the clip and the turn,
-        // as the renderer takes them.
-        if (!part->Picture.Empty()) {
-            if (info.Layout.Width == -1)
-                info.Layout.Width = part->Picture.Width();
-            if (info.Layout.Height == -1)
-                info.Layout.Height = part->Picture.Height();
-        }
+        std::unique_ptr<TCompositionPart> part = ReadCell(*document, section, place, pictures);
         QString folded = LowerLatin(section);
         while (taken.contains(folded)) {
-            info.SectionName = FComposition.NewPartName();
-            folded = LowerLatin(info.SectionName);
+            part->Info->SectionName = FComposition.NewPartName();
+            folded = LowerLatin(part->Info->SectionName);
         }
         taken.insert(folded);
         part->Source = {document, section};
         part->Id = FComposition.NextId();
         loaded.Parts.emplace_back(FComposition.Count() + static_cast<int>(loaded.Parts.size()), std::move(part));
     }
-    FLoadNotice = pictures.Notice(QStringLiteral("読み込みました"));
-
-    FPaths.SubPath.clear();
-    FPaths.EditedFile = path;
-    FPaths.BrowseDir = FPaths.ScenarioDir;
-    if (merge) {
-        // The cells and the background join the composition being edited; the other [init] keys
-        // stay those of its own file, or, for a composition no file was read for, come with the
-        // background from this one.
-        TSideState after = SideStateOf(FComposition);
-        if (!after.InitSource.Document)
-            after.InitSource = {document, kInit};
-        auto *step = new QUndoCommand(QStringLiteral("設定ファイルの読み込み"));
-        new TBackgroundCommand(FComposition, std::move(loaded.Background), QString(), step);
-        new TDecorationCommand(FComposition, *loaded.Decoration, QString(), step);
-        new TInsertPartsCommand(FComposition, std::move(loaded.Parts), QString(), step);
-        new TSideStateCommand(FComposition, before, std::move(after), step);
-        FComposition.UndoStack()->push(step);
-    } else {
-        if (BeforeReplace)
-            BeforeReplace();
-        FComposition.Reset();
-        FComposition.SwapBackground(loaded.Background);
-        FComposition.SetDecoration(*loaded.Decoration);
-        for (auto &[index, part] : loaded.Parts)
-            FComposition.InsertPart(index, std::move(part));
-        FComposition.UndoStack()->clear();
-        FComposition.SetInitSource({document, kInit});
-    }
-    FPaths.SettingsFile = path;
     return true;
+}
+
+// One cell: its settings, its picture (a plain-colour stand-in of its size when the file gives
+// none) through the editor's pipeline, and the sizes the file leaves open.
+std::unique_ptr<TCompositionPart> TCompositionFile::ReadCell(const TIniDocument &document, const QString &section,
+                                                             const TCompositionPlace &place, TPictureLoad &pictures)
+{
+    auto part = std::make_unique<TCompositionPart>();
+    part->Info.reset(TEDDirector::ReadPart(document, section));
+    TImageInfo &info = *part->Info;
+    if (!pictures.Load(place.BaseDir(), place.Resolve(info.FileName, info.DirType), part->Picture, 1)) {
+        part->Picture = TBitmap();
+        if (info.Layout.Width > 0 && info.Layout.Height > 0)
+            pictures.Fill(info.Layout.Width, info.Layout.Height, info.Color, part->Picture);
+    }
+    pictures.Done();
+    TEDDirector::ApplyPartEffects(info.AddRef(), part->Picture);
+    // Sizes the file leaves open are the picture's as finally shown: after the clip and the turn,
+    // as the renderer takes them.
+    if (!part->Picture.Empty()) {
+        if (info.Layout.Width == -1)
+            info.Layout.Width = part->Picture.Width();
+        if (info.Layout.Height == -1)
+            info.Layout.Height = part->Picture.Height();
+    }
+    return part;
+}
+
+// The cells and the background join the composition being edited as one undo step; the other
+// [init] keys stay those of its own file, or, for a composition no file was read for, come with the
+// background from this one.
+void TCompositionFile::MergeLoaded(TLoadedFile &loaded, const TSideState &before,
+                                   const std::shared_ptr<const TIniDocument> &document)
+{
+    TSideState after = SideStateOf(FComposition);
+    if (!after.InitSource.Document)
+        after.InitSource = {document, kInit};
+    auto *step = new QUndoCommand(QStringLiteral("設定ファイルの読み込み"));
+    new TBackgroundCommand(FComposition, std::move(loaded.Background), QString(), step);
+    new TDecorationCommand(FComposition, *loaded.Decoration, QString(), step);
+    new TInsertPartsCommand(FComposition, std::move(loaded.Parts), QString(), step);
+    new TSideStateCommand(FComposition, before, std::move(after), step);
+    FComposition.UndoStack()->push(step);
+}
+
+// The file becomes the composition, with a history that starts clean.
+void TCompositionFile::ReplaceWithLoaded(TLoadedFile &loaded, const std::shared_ptr<const TIniDocument> &document)
+{
+    if (BeforeReplace)
+        BeforeReplace();
+    FComposition.Reset();
+    FComposition.SwapBackground(loaded.Background);
+    FComposition.SetDecoration(*loaded.Decoration);
+    for (auto &[index, part] : loaded.Parts)
+        FComposition.InsertPart(index, std::move(part));
+    FComposition.UndoStack()->clear();
+    FComposition.SetInitSource({document, kInit});
 }
 
 TImageInfoPtr TCompositionFile::InitSettings(const TComposition &composition)

@@ -17,6 +17,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class TCompositionPlace;
+class TIniDocument;
+class TPictureLoad;
+struct TSideState;
 
 class TCompositionFile {
 public:
@@ -49,6 +55,19 @@ public:
     TEDDirector &Director() { return FDirector; }
 
 private:
+    // The steps of a load, in order; nothing changes before the whole file is read.
+    struct TLoadedFile;
+    std::shared_ptr<const TIniDocument> ReadDocument(const QString &path, QString *error);
+    static TLoadedFile ReadBackground(const TIniDocument &document, const TCompositionPlace &place,
+                                      TPictureLoad &pictures);
+    bool ReadCells(const std::shared_ptr<const TIniDocument> &document, const TCompositionPlace &place,
+                   TPictureLoad &pictures, bool merge, TLoadedFile &loaded);
+    static std::unique_ptr<TCompositionPart> ReadCell(const TIniDocument &document, const QString &section,
+                                                      const TCompositionPlace &place, TPictureLoad &pictures);
+    void MergeLoaded(TLoadedFile &loaded, const TSideState &before,
+                     const std::shared_ptr<const TIniDocument> &document);
+    void ReplaceWithLoaded(TLoadedFile &loaded, const std::shared_ptr<const TIniDocument> &document);
+
     TComposition &FComposition;
     TPathCtrl &FPaths;
     TEDDirector FDirector;
