@@ -1,11 +1,11 @@
 #include "ComposerFixture.h"
 #include "MainWindowFixture.h"
 
-#include "composer/widgets/DirListFrame.h"
-#include "composer/widgets/ImageFrame.h"
-#include "composer/parts/PartsForm.h"
 #include "composer/app/StartOptions.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/parts/PartsForm.h"
+#include "composer/widgets/DirListFrame.h"
+#include "composer/widgets/ImageFrame.h"
 
 #include <QImage>
 #include <QLabel>
@@ -172,6 +172,7 @@ TEST_F(MainWindowTest, CommandLineOptions)
         {{u"/MDI"_s}, -1, false, QString()},
         {{u"/Mdi"_s, u"a.lyr1"_s}, -1, false, here + u"/a.lyr1"_s},
         {{u"/sdi"_s}, -1, false, QString()},
+        {{u"--exit-when-shown"_s, u"a.lyr1"_s}, -1, false, here + u"/a.lyr1"_s},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Args.join(u' ').toStdString());
@@ -182,6 +183,7 @@ TEST_F(MainWindowTest, CommandLineOptions)
             continue;
         EXPECT_EQ(options.Mdi, c.Mdi);
         EXPECT_EQ(options.File, c.File);
+        EXPECT_EQ(options.ExitWhenShown, c.Args.contains(u"--exit-when-shown"_s));
         EXPECT_EQ(options.ExeDir, c.Args.contains(u"--engine-dir"_s) ? Engine() : u"/opt/lw"_s);
     }
     // Without --engine-dir, a file inside <engine>/Scenario/<name> brings its engine folder along.

@@ -101,10 +101,10 @@ if(NOT _rc EQUAL 0 OR NOT EXISTS "${PREFIX}/scene.png")
 endif()
 
 # The installed Layerwright starts as its desktop entry starts it, with a composition as its
-# argument, shows it and ends (QM_EXIT_WHEN_SHOWN); a file it could not open would wait on a box.
+# argument, shows it and ends (--exit-when-shown); a file it could not open would wait on a box.
 if(LAYERWRIGHT)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen QM_EXIT_WHEN_SHOWN=1
-    "${_bin}/layerwright" "${_demo}/Scenario/Sample/scene.lyr1"
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+    "${_bin}/layerwright" --exit-when-shown "${_demo}/Scenario/Sample/scene.lyr1"
     TIMEOUT 60 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
   if(NOT _rc EQUAL 0)
     fault("the installed layerwright did not start with the demo scene (${_rc}): ${_out}")

@@ -39,6 +39,10 @@ TStartOptions ParseStartOptions(QStringList arguments, const QString &programDir
                                                       "Scenario (default: this program's folder)."),
                                        QStringLiteral("DIR"));
     parser.addOption(engineDir);
+    const QCommandLineOption exitWhenShown(
+        QStringLiteral("exit-when-shown"),
+        QStringLiteral("Quit as soon as the window is shown with FILE loaded (for start-up timings and checks)."));
+    parser.addOption(exitWhenShown);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Summary.wsm or .lyr1 to open."),
                                  QStringLiteral("[FILE]"));
     const auto fail = [&options, &parser](const QString &text) {
@@ -67,6 +71,7 @@ TStartOptions ParseStartOptions(QStringList arguments, const QString &programDir
         QDir::cleanPath(QFileInfo(parser.isSet(engineDir) ? parser.value(engineDir) : programDir).absoluteFilePath());
     if (parser.isSet(engineDir) && !QFileInfo(options.ExeDir).isDir())
         return fail(QStringLiteral("--engine-dir: %1 is not a folder.").arg(QDir::toNativeSeparators(options.ExeDir)));
+    options.ExitWhenShown = parser.isSet(exitWhenShown);
     if (!files.isEmpty())
         options.File = QFileInfo(files.front()).absoluteFilePath();
     if (!parser.isSet(engineDir) && !options.File.isEmpty())

@@ -1,5 +1,5 @@
 #pragma once
-// Layerwright's command line: layerwright [/mdi] [--engine-dir DIR] [FILE]. "/mdi" counts only as
+// Layerwright's command line: layerwright [/mdi] [--engine-dir DIR] [--exit-when-shown] [FILE]. "/mdi" counts only as
 // the first argument and only in small letters; FILE is a Summary.wsm or a composition (.lyr1).
 
 #include <QString>
@@ -13,7 +13,10 @@ struct TStartOptions {
     // named "Scenario" (so a file manager opens a composition with its engine); else the program's
     // own folder.
     QString ExeDir;
-    QString File;   // absolute; empty: none
+    QString File; // absolute; empty: none
+    // Quit once the window is shown with FILE loaded: what start-up measurements and install checks
+    // time, with no one there to close it.
+    bool ExitWhenShown = false;
     // 0 or more: the run ends here with this status after Output is printed (help, version, errors).
     int ExitStatus = -1;
     QString Output;

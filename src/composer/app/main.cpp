@@ -1,9 +1,10 @@
 // Layerwright: the image-composition editor.
-// layerwright [/mdi] [--engine-dir DIR] [FILE]; exit status 0, or 2 for a bad command line.
+// layerwright [/mdi] [--engine-dir DIR] [--exit-when-shown] [FILE]; exit status 0, or 2 for a bad
+// command line.
 
-#include "composer/widgets/Icons.h"
 #include "composer/app/Layerwright.h"
 #include "composer/app/StartOptions.h"
+#include "composer/widgets/Icons.h"
 #include "desktop/MessageBoxSink.h"
 #include "effects/TextFont.h"
 #include "system/QtSoundPlayer.h"
@@ -47,8 +48,7 @@ int main(int argc, char **argv)
         window.show();
         if (!options.File.isEmpty())
             window.OpenStartFile(options.File);
-        // For the start-up benchmark: the window shown with its file loaded, then the end.
-        if (qEnvironmentVariableIsSet("QM_EXIT_WHEN_SHOWN"))
+        if (options.ExitWhenShown)
             QTimer::singleShot(0, &app, &QApplication::quit);
         status = QApplication::exec();
     }
