@@ -252,6 +252,16 @@ QString TFileSystem::SystemReason(int code, const QString &systemText)
         return QStringLiteral("同じ名前のフォルダがあります。");
     case ENAMETOOLONG:
         return QStringLiteral("名前が長すぎます。");
+    case ELOOP:
+        return QStringLiteral("リンクが循環しているか、たどるリンクが多すぎます。");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("開いているファイルが多すぎます。ほかのプログラムを閉じてからやり直してください。");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("ファイルがほかで使われています。");
+    case ENOMEM:
+        return QStringLiteral("メモリが足りません。");
     default:
         break;
     }

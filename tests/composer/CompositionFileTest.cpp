@@ -96,6 +96,47 @@ TEST(CompositionFile, AMissingFileChangesNothing)
     EXPECT_EQ(Dump(c), before);
 }
 
+// What a failed load or save tells the author is a Japanese sentence, whatever the layer that failed:
+// the file system, the settings document or the encoding.
+TEST(CompositionFile, AFailedLoadOrSaveSaysWhyInJapanese)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("folder.lyr1"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct TCase {
+        const char *What;
+        QString Path;
+        bool Save;
+        QString PartName;
+        QString Says;
+    };
+    const TCase cases[] = {
+        {"load, missing file",
+         dir.filePath(QStringLiteral("none.lyr1")),
+         false,
+         {},
+         QStringLiteral("ファイルが見つかりません")},
+        {"load, a folder", folder, false, {}, QStringLiteral("ファイルが見つかりません")},
+        {"save, missing folder", dir.filePath(QStringLiteral("none/x.lyr1")), true, QStringLiteral("a"),
+         QStringLiteral("保存先のフォルダがありません")},
+        {"save over a folder", folder, true, QStringLiteral("a"), QStringLiteral("同じ名前のフォルダがあります")},
+        {"save, a name without CP932", dir.filePath(QStringLiteral("x.lyr1")), true, QStringLiteral("太陽\U0001F600"),
+         QStringLiteral("Shift-JIS（CP932）では保存できません")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TComposition composition;
+        if (!c.PartName.isEmpty())
+            AddSolid(composition, c.PartName, 1, 2, 3, 4, 0);
+        TPathCtrl paths;
+        TCompositionFile file(composition, paths);
+        QString why;
+        EXPECT_FALSE(c.Save ? file.SaveSettingsFile(c.Path, &why) : file.LoadSettingsFile(c.Path, false, &why));
+        EXPECT_TRUE(why.contains(c.Says)) << why.toStdString();
+    }
+}
+
 TEST(CompositionFile, APictureTheEngineRefusesGivesAColourPartOrNoPicture)
 {
     TComposition c;

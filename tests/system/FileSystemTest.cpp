@@ -166,6 +166,9 @@ TEST(FileSystemReasons, TheSystemsErrorIsSaidInTheAuthorsWords)
         {EACCES, "Permission denied", "許可されていません"},
         {EROFS, "Read-only file system", "読み取り専用"},
         {EFBIG, "File too large", "大きさの上限"},
+        {ELOOP, "Too many levels of symbolic links", "リンクが循環"},
+        {EMFILE, "Too many open files", "開いているファイルが多すぎます"},
+        {ETXTBSY, "Text file busy", "ほかで使われています"},
         // No words of our own: the system's text, inside ours.
         {ENODEV, "No such device", "システムがエラーを返しました（No such device）"},
         {0, "", "システムがエラーを返しました。"},
