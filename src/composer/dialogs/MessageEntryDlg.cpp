@@ -1,9 +1,10 @@
 #include "composer/dialogs/MessageEntryDlg.h"
 
+#include "composer/model/PartName.h"
 #include "composer/widgets/FormFont.h"
 #include "composer/widgets/WindowInterfaces.h"
-#include "composer/model/PartName.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,11 +13,11 @@
 
 namespace {
 
-QPushButton *MakeButton(const char *name, const QString &text, QRect place, QWidget *parent)
+QPushButton *MakeButton(const char *name, const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
+    button->setFixedSize(75, 25);
     // Enter in the edit must not press a button: OK closes only through its own checks.
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -34,12 +35,25 @@ TMessageEntryDlg::TMessageEntryDlg(QWidget *parent) : QDialog(parent)
 
     Label1 = new QLabel(QStringLiteral("パーツ名の変更"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 8, 217, 16);
+    Label1->setMinimumHeight(16);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(8, 28, 217, 21);
-    OKBtn = MakeButton("OKBtn", QStringLiteral("OK"), QRect(40, 60, 75, 25), this);
-    CancelBtn = MakeButton("CancelBtn", QStringLiteral("キャンセル"), QRect(120, 60, 75, 25), this);
+    OKBtn = MakeButton("OKBtn", QStringLiteral("OK"), this);
+    CancelBtn = MakeButton("CancelBtn", QStringLiteral("キャンセル"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(5);
+    buttons->addStretch(40);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addStretch(38);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(4);
+    layout->addWidget(Label1);
+    layout->addWidget(Edit1);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     // Esc reaches QDialog::reject as well: the cancel button's result.
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });

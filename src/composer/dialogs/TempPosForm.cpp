@@ -4,6 +4,7 @@
 #include "system/FileSystem.h"
 #include "textfile/IniDocument.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -45,7 +46,7 @@ TTempPosForm::TTempPosForm(QWidget *parent) : QDialog(parent)
 
     posListBox = new QListWidget(this);
     posListBox->setObjectName(QStringLiteral("posListBox"));
-    posListBox->setGeometry(8, 8, 125, 149);
+    posListBox->setFixedWidth(125);
     posListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     // A click on an entry shows it even when it is already selected (the author may have changed the
     // numbers since); moving with the keys shows the entry reached.
@@ -54,32 +55,57 @@ TTempPosForm::TTempPosForm(QWidget *parent) : QDialog(parent)
 
     OKBB = new QPushButton(QStringLiteral("OK"), this);
     OKBB->setObjectName(QStringLiteral("OKBB"));
-    OKBB->setGeometry(12, 160, 53, 25);
+    OKBB->setFixedSize(53, 25);
     connect(OKBB, &QPushButton::clicked, this, [this] { OKBBClick(); });
     CancelBB = new QPushButton(QStringLiteral("Cancel"), this);
     CancelBB->setObjectName(QStringLiteral("CancelBB"));
-    CancelBB->setGeometry(72, 160, 53, 25);
+    CancelBB->setFixedSize(53, 25);
     CancelBB->setAutoDefault(false);
     connect(CancelBB, &QPushButton::clicked, this, [this] { CancelBBClick(); });
 
-    WidthEdit = AddNumber("WidthEdit", QStringLiteral("横幅"), QPoint(136, 20), 0, 999, 1);
-    HeightEdit = AddNumber("HeightEdit", QStringLiteral("縦幅"), QPoint(136, 60), 0, 999, 1);
-    PosXEdit = AddNumber("PosXEdit", QStringLiteral("Ｘ座標"), QPoint(136, 100), -642, 642, 0);
-    PosYEdit = AddNumber("PosYEdit", QStringLiteral("Ｙ座標"), QPoint(136, 136), -420, 420, 0);
+    // Left: the list with OK and Cancel below it; right: the numbers, each under its caption, and
+    // the transparency.
+    auto *numbers = new QVBoxLayout;
+    numbers->setSpacing(1);
+    WidthEdit = AddNumber(*numbers, "WidthEdit", QStringLiteral("横幅"), 0, 999, 1);
+    HeightEdit = AddNumber(*numbers, "HeightEdit", QStringLiteral("縦幅"), 0, 999, 1);
+    PosXEdit = AddNumber(*numbers, "PosXEdit", QStringLiteral("Ｘ座標"), -642, 642, 0);
+    PosYEdit = AddNumber(*numbers, "PosYEdit", QStringLiteral("Ｙ座標"), -420, 420, 0);
 
     transCheckBox = new QCheckBox(QStringLiteral("透明色"), this);
     transCheckBox->setObjectName(QStringLiteral("transCheckBox"));
-    transCheckBox->setGeometry(140, 169, 65, 17);
+    numbers->addSpacing(10);
+    numbers->addWidget(transCheckBox, 0, Qt::AlignRight);
+    numbers->addStretch(1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 0, 0, 0);
+    buttons->setSpacing(7);
+    buttons->addWidget(OKBB);
+    buttons->addWidget(CancelBB);
+    buttons->addStretch(1);
+    auto *list = new QVBoxLayout;
+    list->setSpacing(3);
+    list->addSpacing(3);
+    list->addWidget(posListBox, 1);
+    list->addLayout(buttons);
+    list->addSpacing(34);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 5, 8, 8);
+    layout->setSpacing(3);
+    layout->addLayout(list);
+    layout->addLayout(numbers);
 }
 
-QSpinBox *TTempPosForm::AddNumber(const char *name, const QString &caption, QPoint place, int minimum, int maximum,
-                                  int value)
+QSpinBox *TTempPosForm::AddNumber(QBoxLayout &column, const char *name, const QString &caption, int minimum,
+                                  int maximum, int value)
 {
     auto *label = new QLabel(caption, this);
-    label->setGeometry(place.x(), place.y() - 15, 70, 14);
     auto *box = new QSpinBox(this);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(place.x(), place.y(), 70, 20);
+    box->setFixedWidth(70);
+    column.addWidget(label);
+    column.addWidget(box);
     box->setRange(minimum, maximum);
     box->setWrapping(false);
     box->setValue(value);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -57,7 +58,9 @@ public:
     QCheckBox *transCheckBox;
 
 private:
-    QSpinBox *AddNumber(const char *name, const QString &caption, QPoint place, int minimum, int maximum, int value);
+    // A number box under its caption, added to `column`.
+    QSpinBox *AddNumber(QBoxLayout &column, const char *name, const QString &caption, int minimum, int maximum,
+                        int value);
     void ShowTemplate(const TWPosInf &posInf);
 
     QList<TNamedPosInf> FTemplates;

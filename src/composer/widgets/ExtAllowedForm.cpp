@@ -1,10 +1,12 @@
 #include "composer/widgets/ExtAllowedForm.h"
 
 #include "composer/widgets/FormFont.h"
-#include "textfile/LatinText.h"
 #include "system/LogicalPath.h"
+#include "textfile/LatinText.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QPushButton>
 
 TFileKind FileKindOf(const QString &fileName)
@@ -52,11 +54,16 @@ TExtAllowedForm::TExtAllowedForm(QWidget *parent) : QDialog(parent)
     setFont(FormFont(12));
     setFixedSize(232, 140);
 
-    const auto box = [this](const char *name, const char *text, int column, int row, bool on) {
+    // Two rows of three kinds, the buttons below.
+    auto *kinds = new QGridLayout;
+    kinds->setHorizontalSpacing(8);
+    kinds->setVerticalSpacing(5);
+    const auto box = [this, kinds](const char *name, const char *text, int column, int row, bool on) {
         auto *check = new QCheckBox(QLatin1String(text), this);
         check->setObjectName(QLatin1String(name));
-        check->setGeometry(16 + column * 72, 12 + row * 24, 64, 17);
+        check->setFixedWidth(64);
         check->setChecked(on);
+        kinds->addWidget(check, row, column);
         return check;
     };
     BMPCB = box("BMPCB", "BMP", 0, 0, true);
@@ -68,13 +75,28 @@ TExtAllowedForm::TExtAllowedForm(QWidget *parent) : QDialog(parent)
 
     BitBtn1 = new QPushButton(QStringLiteral("ＯＫ"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(32, 96, 75, 25);
+    BitBtn1->setFixedSize(75, 25);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     BitBtn2 = new QPushButton(QStringLiteral("キャンセル"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(124, 96, 75, 25);
+    BitBtn2->setFixedSize(75, 25);
     BitBtn2->setAutoDefault(false);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 0, 0, 0);
+    buttons->setSpacing(17);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 8, 19);
+    auto *kindsRow = new QHBoxLayout;
+    kindsRow->addLayout(kinds);
+    kindsRow->addStretch(1);
+    layout->addLayout(kindsRow);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
 }
 
 std::array<QCheckBox *, TFileAllowedFilter::KindCount> TExtAllowedForm::Boxes() const
