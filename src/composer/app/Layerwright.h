@@ -133,7 +133,6 @@ private:
     void ShowWindow(QWidget *window);
 
     // Scenario, load and save flow.
-    void OpenScenario(const QString &path);
     // A file chosen, dropped or named that cannot be read is reported; false then.
     bool CheckReadable(const QString &path);
     bool WriteSettings(const QString &path);

@@ -118,7 +118,7 @@ void TLayerwright::OpenStartFile(const QString &fileName)
         ReportNotOpened(fileName, why);
         return;
     }
-    OpenScenario(start->Summary);
+    FDocument.OpenScenario(start->Summary);
     SetCaptionPath(LowerLatin(Paths().ScenarioDir));
     if (!start->Settings.isEmpty())
         ReEditRequest(start->Settings, true);
@@ -131,7 +131,7 @@ void TLayerwright::FileOpen1Execute()
     const QString chosen = ChooseScenarioFile(folder + QStringLiteral("/Summary.wsm"));
     if (chosen.isEmpty() || !IsSummaryName(chosen) || !CheckReadable(chosen) || !MayDiscardChanges())
         return;
-    OpenScenario(chosen);
+    FDocument.OpenScenario(chosen);
     // The folder is shown in small letters; the path itself keeps its case, which matters here.
     SetCaptionPath(LowerLatin(Paths().ScenarioDir));
 }
@@ -142,12 +142,7 @@ void TLayerwright::FilesDropped(const QStringList &fileNames)
         return;
     const QString path = fileNames.front();
     if (CheckReadable(path) && MayDiscardChanges())
-        OpenScenario(path);
-}
-
-void TLayerwright::OpenScenario(const QString &path)
-{
-    FDocument.OpenScenario(path);
+        FDocument.OpenScenario(path);
 }
 
 void TLayerwright::ReEditRequest(const QString &path, bool clearFirst)
