@@ -8,10 +8,10 @@
 
 #include "BenchPictures.h"
 #include "BenchWidgets.h"
-#include "composer/model/CompositionFile.h"
-#include "composer/view/ViewForm.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/model/CompositionFile.h"
 #include "composer/model/Compositor.h"
+#include "composer/view/ViewForm.h"
 #include "effects/ABitmap.h"
 #include "engine/CWCellDirector.h"
 #include "engine/ImageDirector.h"
@@ -170,8 +170,8 @@ BENCHMARK(BM_RenderFiftyCells)->Unit(benchmark::kMillisecond);
 // Each part its own undo step, as the parts window adds them; then every step undone.
 void BM_ViewAddAndUndo500(benchmark::State &state)
 {
-    TPathCtrl paths;
-    TViewForm view(paths);
+    TCompositionDocument document;
+    TViewForm view(document);
     view.show();
     const TBitmap picture = Gradient(40, 30, 0x203040);
     for (auto _ : state) {
@@ -193,8 +193,8 @@ BENCHMARK(BM_ViewAddAndUndo500)->Unit(benchmark::kMillisecond)->UseRealTime();
 // command pushed from outside the window (1), which the window follows change by change.
 void BM_ViewDeleteAndUndo500(benchmark::State &state)
 {
-    TPathCtrl paths;
-    TViewForm view(paths);
+    TCompositionDocument document;
+    TViewForm view(document);
     view.show();
     const TBitmap picture = Gradient(40, 30, 0x405060);
     for (int i = 0; i < 500; ++i) {
@@ -219,9 +219,9 @@ BENCHMARK(BM_ViewDeleteAndUndo500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // The largest paste the scenario editor sends, every cell naming the same picture, and its undo.
 void BM_ViewPasteAndUndo256(benchmark::State &state)
 {
-    TPathCtrl paths;
-    paths.ExeDir = QStringLiteral(QM_DEMO_DIR);
-    TViewForm view(paths);
+    TCompositionDocument document;
+    document.Paths().ExeDir = QStringLiteral(QM_DEMO_DIR);
+    TViewForm view(document);
     view.show();
     TImageInfoPtr cell(TImageInfo::Create());
     cell->FileName = QStringLiteral("sun.bmp");

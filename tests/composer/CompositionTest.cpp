@@ -1,7 +1,7 @@
 #include "ComposerFixture.h"
 
-#include "composer/view/ViewForm.h"
 #include "composer/model/Compositor.h"
+#include "composer/view/ViewForm.h"
 #include "textfile/IniDocument.h"
 
 #include <QAction>
@@ -160,8 +160,8 @@ TEST(Composition, GeneratedNamesSkipUsedOnesAndNeverRepeat)
 // incrementally composed picture equals a fresh compose and the view window shows the composition.
 TEST(Composition, RandomEditsUndoAndRedoToTheSameStatesPicturesAndView)
 {
-    TPathCtrl paths;
-    TViewForm view(paths);
+    TCompositionDocument document;
+    TViewForm view(document);
     TComposition &c = view.Composition();
     TCompositor compositor(c);
     QAction *undo = ViewAction(view, QStringLiteral("元に戻す"));

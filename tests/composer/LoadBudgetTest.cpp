@@ -8,10 +8,10 @@
 #include "PartsFormFixture.h"
 
 #include "composer/model/CompositionFile.h"
-#include "composer/widgets/ImageFrame.h"
-#include "composer/widgets/LoadProgress.h"
 #include "composer/parts/PartsForm.h"
 #include "composer/view/ViewForm.h"
+#include "composer/widgets/ImageFrame.h"
+#include "composer/widgets/LoadProgress.h"
 #include "pixels/PixelMemory.h"
 #include "support/RecordingSink.h"
 #include "system/QtClipboard.h"
@@ -298,11 +298,12 @@ TEST(LoadBudgetPaste, ManySpellingsOfOnePictureAreDecodedOnceWithinOneBudget)
     WriteFile(dir.filePath(u"data/table/wide.bmp"_s), RunLengthBmp(300, 200));
     QDir().mkpath(dir.filePath(u"data/table/x"_s));
     TRecordingSink sink;
-    TPathCtrl paths;
+    TCompositionDocument document;
+    TPathCtrl &paths = document.Paths();
     paths.ExeDir = dir.path();
     paths.ScenarioDir = dir.filePath(u"Scenario/s"_s);
     QDir().mkpath(paths.ScenarioDir);
-    TViewForm view(paths);
+    TViewForm view(document);
     view.PastePixelLimit = 100 * 300 * 200;
     std::vector<TImageInfoPtr> cells;
     for (int i = 0; i < 256; ++i) {

@@ -85,7 +85,7 @@ TEST_F(PartsFormTest, APastedCellOrContentIsReEditedFromWhereItsFileIs)
         TypeName(u"name"_s);
         Parts.partsInitFrame->FilterComboBox->setCurrentIndex(9);
         Parts.PasteFromClipboard();
-        EXPECT_TRUE(Parts.ReEditing);
+        EXPECT_TRUE(Parts.IsReEditing());
         EXPECT_EQ(Parts.ReEditFileName(), QString::fromUtf16(c.FileName));
         EXPECT_EQ(Parts.ReEditDirType(), c.DirType);
         EXPECT_EQ(Parts.ReEditLayout(), (TCellLayout{11, 12, 9, 7, 0, 0, true}));
@@ -123,7 +123,7 @@ TEST_F(PartsFormTest, DamagedClipboardDataPastesNothing)
                 sink.Messages[0].startsWith(u"クリップボードのデータが壊れているため、何も貼り付けませんでした。\n"_s))
                 << sink.Messages[0].toStdString();
             EXPECT_GT(sink.Messages[0].size(), 40);
-            EXPECT_FALSE(Parts.ReEditing);
+            EXPECT_FALSE(Parts.IsReEditing());
             EXPECT_EQ(Parts.SourcePicture().Width(), 8);
         }
     }
@@ -133,7 +133,7 @@ TEST_F(PartsFormTest, DamagedClipboardDataPastesNothing)
     info->Layout.Width = info->Layout.Height = 1'000'000;
     ASSERT_TRUE(TCWCellDirector(scope.Clipboard).CopyCells(cells));
     Parts.PasteFromClipboard();
-    EXPECT_TRUE(Parts.ReEditing);
+    EXPECT_TRUE(Parts.IsReEditing());
     EXPECT_LE(Parts.SourcePicture().PixelCount(), 4096 * 4096);
     EXPECT_EQ(Parts.ReEditLayout().Width, 1'000'000);
 }

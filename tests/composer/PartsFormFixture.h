@@ -4,9 +4,9 @@
 
 #include "ComposerFixture.h"
 
-#include "composer/widgets/DirListFrame.h"
 #include "composer/parts/PartsForm.h"
 #include "composer/view/ViewForm.h"
+#include "composer/widgets/DirListFrame.h"
 #include "engine/PathCtrl.h"
 #include "pixels/BmpCodec.h"
 #include "system/MemoryClipboard.h"
@@ -92,13 +92,13 @@ inline TPathCtrl EnginePaths(const QString &exeDir, const QString &scenarioDir)
 
 class PartsFormTest : public ::testing::Test {
 protected:
-    PartsFormTest() : Paths(EnginePaths(Engine.ExeDir(), Engine.ScenarioDir())), View(Paths)
+    PartsFormTest() : Document(EnginePaths(Engine.ExeDir(), Engine.ScenarioDir())), View(Document), Parts(Document)
     {
-        Parts.SetPathCtrl(&Paths);
         Parts.SetAddingForm(&View);
-        View.ShowInPartsWindow = [this](TImageInfo *info) { Parts.ShowInPartsWindow(info); };
+        QObject::connect(&View, &TViewForm::partSentToPartsWindow, &Parts, &TPartsForm::ShowInPartsWindow);
         Parts.Beep = [this] { ++Beeps; };
-        Parts.ReEditRequest = [this](const QString &path, bool clearFirst) { Requests.emplace_back(path, clearFirst); };
+        QObject::connect(&Parts, &TPartsForm::reEditRequested,
+                         [this](const QString &path, bool clearFirst) { Requests.emplace_back(path, clearFirst); });
         Parts.SetFlagNames({QStringLiteral("f1"), QStringLiteral("Flag2")});
         Parts.ListScenarioFolder();
     }
@@ -133,7 +133,8 @@ protected:
     TComposition &C() { return View.Composition(); }
 
     TPartsEngine Engine;
-    TPathCtrl Paths;
+    TCompositionDocument Document;
+    TPathCtrl &Paths = Document.Paths();
     TViewForm View;
     TPartsForm Parts;
     int Beeps = 0;

@@ -20,7 +20,8 @@ namespace {
 
 TEST_F(PartsFormTest, StartsWithItsTextsAndPlacingDisabledUntilAScenarioIsListed)
 {
-    TPartsForm fresh;
+    TCompositionDocument blank;
+    TPartsForm fresh(blank);
     EXPECT_EQ(fresh.windowTitle(), u"パーツウィンドウ"_s);
     EXPECT_EQ(fresh.PartsEdit->text(), u"パーツ名を入力"_s);
     EXPECT_EQ(fresh.cellViewImage->size(), QSize(240, 240));
@@ -55,13 +56,15 @@ TEST_F(PartsFormTest, SelectingAnEntryShowsItsPicture)
         return int(QDialog::Accepted);
     };
     Parts.extBB->click();
+    Place(u"kept"_s, u"red.bmp"_s);
     for (const TSelectCase &c : cases) {
         const QString entry = QString::fromUtf16(c.Entry);
         SCOPED_TRACE(entry.toStdString());
         Select(u"red.bmp"_s);
         ASSERT_EQ(Parts.SourcePicture().Pixel(7, 5), kRed);
         EXPECT_EQ(Parts.ViewArea().pixel(239, 239) & 0xFFFFFF, Rgb(kRed));
-        Parts.ReEditing = true;
+        ReEdit(u"kept"_s);
+        ASSERT_TRUE(Parts.IsReEditing());
         Select(entry);
         if (c.Source.isValid()) {
             EXPECT_EQ(QSize(Parts.SourcePicture().Width(), Parts.SourcePicture().Height()), c.Source);
@@ -69,7 +72,7 @@ TEST_F(PartsFormTest, SelectingAnEntryShowsItsPicture)
         }
         EXPECT_EQ(Parts.DirListFrame1->cellListView->toolTip(), QString::fromUtf16(c.Hint));
         // A folder keeps the re-edit state as it was; a file ends it.
-        EXPECT_EQ(Parts.ReEditing, entry == u"sub"_s);
+        EXPECT_EQ(Parts.IsReEditing(), entry == u"sub"_s);
     }
     Select(u"a.wav"_s);
     bool hasNote = false;
@@ -185,7 +188,7 @@ TEST_F(PartsFormTest, AReEditedPartGoesBackInPlaceAndANewNameCopiesIt)
     Parts.SetFlagNames({u"f1"_s, u"Flag2"_s});
 
     ReEdit(u"hero"_s);
-    EXPECT_TRUE(Parts.ReEditing);
+    EXPECT_TRUE(Parts.IsReEditing());
     EXPECT_EQ(Parts.PartsEdit->text(), u"hero"_s);
     EXPECT_EQ(Parts.flagCB->currentIndex(), 2);
     EXPECT_EQ(Parts.ReEditDirType(), 2);
@@ -276,7 +279,7 @@ TEST_F(PartsFormTest, TheReEditQuestionDecidesHowTheSettingsFileIsLoaded)
     Select(u"red.bmp"_s);
     QTest::mouseClick(Parts.reEditButton, Qt::LeftButton);
     Select(u"comp.lyr1"_s);
-    Parts.ReEditRequest = nullptr;
+    QObject::disconnect(&Parts, &TPartsForm::reEditRequested, nullptr, nullptr);
     QTest::mouseClick(Parts.reEditButton, Qt::LeftButton);
     EXPECT_EQ(Beeps, 2);
     EXPECT_EQ(asked, 0);
@@ -321,9 +324,8 @@ TEST_F(PartsFormTest, TheSourceButtonOpensTheSelectedFileOnly)
 TEST(PartsFormLook, TheDemoScenarioListedWithAPicturePreviewed)
 {
     const QString demo = QStringLiteral(QM_DEMO_DIR);
-    TPathCtrl paths = EnginePaths(demo, demo + u"\\Scenario\\Sample"_s);
-    TPartsForm parts;
-    parts.SetPathCtrl(&paths);
+    TCompositionDocument document(EnginePaths(demo, demo + u"\\Scenario\\Sample"_s));
+    TPartsForm parts(document);
     parts.SetFlagNames({u"旗"_s});
     parts.ListScenarioFolder();
     parts.DirListFrame1->folderSelectCB->setCurrentIndex(0);
@@ -403,7 +405,7 @@ TEST_F(PartsFormTest, ReEditingFindsThePartsFileWhereTheLoadFoundIt)
         CompositionEdit::AddPart(C(), std::move(info), SolidPicture(1, 1, kWhite));
         Select(u"red.bmp"_s); // something else in the preview first
         ReEdit(name);
-        ASSERT_TRUE(Parts.ReEditing);
+        ASSERT_TRUE(Parts.IsReEditing());
         EXPECT_EQ(QSize(Parts.SourcePicture().Width(), Parts.SourcePicture().Height()), c.Size);
         EXPECT_EQ(Parts.SourcePicture().Pixel(1, 1), c.At11);
     }

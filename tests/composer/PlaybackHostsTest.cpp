@@ -4,12 +4,12 @@
 
 #include "ComposerFixture.h"
 
+#include "composer/playback/PlayFile.h"
 #include "composer/playback/QtEventPump.h"
 #include "composer/playback/SceneWindow.h"
 #include "composer/view/ViewForm.h"
-#include "composer/view/ViewReplay.h"
 #include "composer/view/ViewImageHost.h"
-#include "composer/playback/PlayFile.h"
+#include "composer/view/ViewReplay.h"
 #include "engine/ImageDirector.h"
 #include "pixels/BmpCodec.h"
 #include "support/RecordingSink.h"
@@ -274,7 +274,7 @@ TEST(SceneWindow, PlayingAFileThatCannotBeShownSaysWhyInTheWindow)
 // A view window whose replay waits on a scripted pump, over a scratch scenario folder.
 class Replay : public ::testing::Test {
 protected:
-    Replay() : View(Paths)
+    Replay() : View(Document)
     {
         Paths.ScenarioDir = Dir.path();
         Paths.ExeDir = Dir.path();
@@ -307,7 +307,8 @@ protected:
     std::uint32_t Shown(int x, int y) { return std::uint32_t(Host().Shown().Pixel(x, y)) & 0xFFFFFFu; }
 
     QTemporaryDir Dir;
-    TPathCtrl Paths;
+    TCompositionDocument Document;
+    TPathCtrl &Paths = Document.Paths();
     TScriptedPump Pump;
     TViewForm View;
 };
@@ -412,10 +413,10 @@ TEST_F(Replay, ANestedCompositionNextToTheSettingsFilePlays)
 TEST(ReplayDemo, PlaysTheAnimatedCompositionOnTheView)
 {
     const QString demo = QStringLiteral(QM_DEMO_DIR);
-    TPathCtrl paths;
-    paths.ScenarioDir = demo + QStringLiteral("/Scenario/Sample");
-    paths.ExeDir = demo;
-    TViewForm view(paths);
+    TCompositionDocument document;
+    document.Paths().ScenarioDir = demo + QStringLiteral("/Scenario/Sample");
+    document.Paths().ExeDir = demo;
+    TViewForm view(document);
     TScriptedPump pump;
     view.Replay().SetPump(&pump);
     view.show();

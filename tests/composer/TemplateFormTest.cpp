@@ -111,7 +111,8 @@ public:
     }
     QString Template() const { return Logical(u"Eng/Scheme/Tpl/card.tlyr"_s); }
 
-    TPathCtrl Paths;
+    TCompositionDocument Document;
+    TPathCtrl &Paths = Document.Paths();
     QTemporaryDir FDir;
 
     void InitPaths()
@@ -124,11 +125,10 @@ public:
 
 // The window as the main window opens it, with every dialog answered by the test.
 struct TOpenedForm {
-    TOpenedForm(TTemplateFolder &folder, const QString &templateFile, bool ownPaths = true)
+    TOpenedForm(TTemplateFolder &folder, const QString &templateFile, bool ownPaths = true) : Form(folder.Document)
     {
         if (ownPaths)
             folder.InitPaths();
-        Form.FPathCtrl = &folder.Paths;
         Form.RunModal = [this] {
             ++Runs;
             return 0;

@@ -6,10 +6,10 @@
 #include "ComposerFixture.h"
 #include "MainWindowFixture.h"
 
-#include "composer/widgets/DirListFrame.h"
-#include "composer/widgets/InitFrame.h"
 #include "composer/dialogs/MessageEntryDlg.h"
 #include "composer/parts/PartsForm.h"
+#include "composer/widgets/DirListFrame.h"
+#include "composer/widgets/InitFrame.h"
 #include "engine/CWCellDirector.h"
 #include "system/QtClipboard.h"
 #include "textfile/Cp932.h"
@@ -93,7 +93,7 @@ protected:
         ASSERT_EQ(found.size(), 1) << name.toStdString();
         list->setCurrentItem(found.first());
         QTest::keyClick(list, Qt::Key_Return);
-        ASSERT_TRUE(window.PartsForm()->ReEditing);
+        ASSERT_TRUE(window.PartsForm()->IsReEditing());
     }
     static void Place(TLayerwright &window) { QTest::mouseClick(window.PartsForm()->entryBitBtn, Qt::LeftButton); }
     // "再編集→" on a file of the folder list, answering the clear question with `answer`.

@@ -4,8 +4,8 @@
 
 #include "ComposerFixture.h"
 
-#include "composer/view/ViewForm.h"
 #include "composer/model/ClearCommands.h"
+#include "composer/view/ViewForm.h"
 #include "engine/EDDirector.h"
 #include "support/BlockBytes.h"
 #include "support/RecordingSink.h"
@@ -71,6 +71,7 @@ protected:
     {
         Paths.ScenarioDir = kDemo + QStringLiteral("/Scenario/Sample");
         Paths.ExeDir = kDemo;
+        SourceDocument.Paths() = Paths;
         for (TViewForm *view : {&Source, &Target})
             view->AskClearBeforePaste = [this] {
                 ++Questions;
@@ -110,9 +111,12 @@ protected:
     }
 
     TRecordingSink Sink;
-    TPathCtrl Paths;
-    TViewForm Source{Paths};
-    TViewForm Target{Paths};
+    // Two documents on one folder state: the target's, which the source's copies at the start.
+    TCompositionDocument SourceDocument;
+    TCompositionDocument TargetDocument;
+    TPathCtrl &Paths = TargetDocument.Paths();
+    TViewForm Source{SourceDocument};
+    TViewForm Target{TargetDocument};
     TViewForm::TClearAnswer Answer = TViewForm::TClearAnswer::No;
     int Questions = 0;
 };
@@ -139,7 +143,7 @@ TEST_F(ViewClipboardTest, CellsAndContentCopiedFromOneViewArePastedAsTheSamePart
     }
     EXPECT_EQ(Questions, 0);
 
-    Target.ClearComposition();
+    TargetDocument.Clear();
     Source.CopyToClipboard(2);
     Target.PasteFromClipboard();
     EXPECT_EQ(Questions, 1);
@@ -288,7 +292,7 @@ TEST_F(ViewClipboardTest, ContentPasteAsksAndYesNoAndCancelDoWhatTheySay)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
-        Target.ClearComposition();
+        TargetDocument.Clear();
         for (const char *name : {"x", "y"}) {
             TImageInfoPtr info = Cell(QStringLiteral("tree.bmp"), {0, 0, 9, 9, 0, 0, false});
             info->SectionName = QString::fromUtf8(name);

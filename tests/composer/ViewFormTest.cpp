@@ -1,7 +1,7 @@
 #include "ComposerFixture.h"
 
-#include "composer/widgets/InitFrame.h"
 #include "composer/view/ViewForm.h"
+#include "composer/widgets/InitFrame.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,7 +25,7 @@ namespace {
 
 class ViewFormTest : public ::testing::Test {
 protected:
-    ViewFormTest() : View(Paths)
+    ViewFormTest() : View(Document)
     {
         View.show();
         View.activateWindow();
@@ -55,7 +55,7 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
-    TPathCtrl Paths;
+    TCompositionDocument Document;
     TViewForm View;
 };
 
@@ -230,10 +230,8 @@ TEST_F(ViewFormTest, SizeTemplateAndBasicBackgroundSize)
 TEST_F(ViewFormTest, EnterAndADoubleClickOnThePictureShowThePartInThePartsWindow)
 {
     QStringList shown;
-    View.ShowInPartsWindow = [&](TImageInfo *info) {
-        shown.append(info->SectionName);
-        info->Release();
-    };
+    QObject::connect(&View, &TViewForm::partSentToPartsWindow,
+                     [&](const TImageInfo &settings) { shown.append(settings.SectionName); });
     SelectRows({3}, 3);
     QTest::keyClick(View.PartsListBox, Qt::Key_Return);
     QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));

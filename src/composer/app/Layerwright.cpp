@@ -1,12 +1,13 @@
 #include "composer/app/Layerwright.h"
 
-#include "composer/dialogs/AboutBox.h"
-#include "composer/widgets/Icons.h"
-#include "composer/parts/PartsForm.h"
 #include "composer/app/StartOptions.h"
+#include "composer/app/WindowPlacement.h"
+#include "composer/dialogs/AboutBox.h"
+#include "composer/parts/PartsForm.h"
 #include "composer/template/LYRTmpForm.h"
 #include "composer/view/ViewForm.h"
-#include "composer/app/WindowPlacement.h"
+#include "composer/widgets/Icons.h"
+#include "composer/widgets/UndoKeys.h"
 #include "desktop/FileDrops.h"
 #include "system/FileSystem.h"
 
@@ -50,27 +51,25 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
     setWindowIcon(ComposerIcon(QStringLiteral("layerwright")));
 
     // The engine folder's own folders, one level each; a failure shows later, when they are used.
-    FPaths.ExeDir = QDir::cleanPath(QDir(exeDir).absolutePath());
+    TPathCtrl &paths = FDocument.Paths();
+    paths.ExeDir = QDir::cleanPath(QDir(exeDir).absolutePath());
     for (const QString &name : {QStringLiteral("Scenario"), QStringLiteral("Scheme")}) {
-        if (!TFileSystem::DirectoryExists(FPaths.ExeDir + u'/' + name))
-            QDir(FPaths.ExeDir).mkdir(name);
+        if (!TFileSystem::DirectoryExists(paths.ExeDir + u'/' + name))
+            QDir(paths.ExeDir).mkdir(name);
     }
-    FPaths.ScenarioOpen = false;
+    paths.ScenarioOpen = false;
 
-    FView = new TViewForm(FPaths);
-    FFile = std::make_unique<TCompositionFile>(FView->Composition(), FPaths);
-    FParts = new TPartsForm;
-    FTemplate = new TLYRTmpForm(this);
-    FView->ShowInPartsWindow = [this](TImageInfo *info) {
-        FParts->ShowInPartsWindow(info);
-        ShowWindow(FParts);
-    };
+    FView = new TViewForm(FDocument);
+    FParts = new TPartsForm(FDocument);
+    FTemplate = new TLYRTmpForm(FDocument, this);
     FParts->SetImages(&FIcons);
     FTemplate->SetImages(&FIcons);
-    FParts->SetPathCtrl(&FPaths);
     FParts->SetAddingForm(FView);
-    FParts->ReEditRequest = [this](const QString &path, bool clearFirst) { ReEditRequest(path, clearFirst); };
-    FParts->ReEditing = false;
+    connect(FView, &TViewForm::partSentToPartsWindow, FParts, [this](const TImageInfo &settings) {
+        FParts->ShowInPartsWindow(settings);
+        ShowWindow(FParts);
+    });
+    connect(FParts, &TPartsForm::reEditRequested, this, &TLayerwright::ReEditRequest);
     AddDealerWindow(FView, FView);
     AddDealerWindow(FParts, FParts);
     FTemplate->installEventFilter(this);
@@ -87,8 +86,7 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
         &IsSummaryName, [this](const QString &path) { FilesDropped({path}); }, this);
     drops->Watch(this);
 
-    QUndoStack *stack = FView->Composition().UndoStack();
-    connect(stack, &QUndoStack::cleanChanged, this, [this] { UpdateCaption(); });
+    FollowDocument();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { NoteActivated(now); });
 
     if (mdi)
@@ -104,10 +102,9 @@ TLayerwright::~TLayerwright()
     FActiveDealer = nullptr;
     FDealers.clear();
     disconnect(qApp, nullptr, this, nullptr);
-    // They hold the icon provider and the path state, which go with this object's members.
+    // They hold the icon provider and the document, which go with this object's members.
     delete FTemplate;
     delete FParts;
-    FFile.reset();
     delete FView;
 }
 
@@ -144,16 +141,13 @@ void TLayerwright::CreateActions()
     FileExit1 = add("FileExit1", QStringLiteral("終了(&X)"), QString(), QStringLiteral("終了|アプリケーション終了"), {},
                     [this] { close(); });
 
-    QUndoStack *stack = FView->Composition().UndoStack();
+    QUndoStack *stack = FDocument.Composition().UndoStack();
     UndoAction = add("UndoAction", QStringLiteral("元に戻す"), QStringLiteral("undo"),
-                     QStringLiteral("元に戻す|直前の編集を取り消す"), QKeySequence::Undo, [stack] { stack->undo(); });
+                     QStringLiteral("元に戻す|直前の編集を取り消す"), {}, [this] { FDocument.Undo(); });
     RedoAction = add("RedoAction", QStringLiteral("やり直し"), QStringLiteral("redo"),
-                     QStringLiteral("やり直し|取り消した編集をやり直す"), {}, [stack] { stack->redo(); });
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        if (!redoKeys.contains(key))
-            redoKeys.append(key);
-    RedoAction->setShortcuts(redoKeys);
+                     QStringLiteral("やり直し|取り消した編集をやり直す"), {}, [this] { FDocument.Redo(); });
+    UndoAction->setShortcuts(UndoKeys());
+    RedoAction->setShortcuts(RedoKeys());
     UndoAction->setEnabled(stack->canUndo());
     RedoAction->setEnabled(stack->canRedo());
     connect(stack, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);

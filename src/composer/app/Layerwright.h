@@ -1,12 +1,13 @@
 #pragma once
 // Layerwright's main window: menu, toolbar and status bar, and the commands that open a scenario,
 // load and save compositions, copy and paste through the window activated last, and open templates.
-// It owns the view, parts and template windows, the path state they share and the load/save
-// controller, and arranges the windows as separate windows or inside its own client area ("/mdi").
+// It owns the document and the view, parts and template windows that follow it, asks the author's
+// questions before the document opens, loads or saves, and arranges the windows as separate windows
+// or inside its own client area ("/mdi").
 // Its commands answer their keys in every one of the program's windows, and nothing unsaved is
 // thrown away without asking.
 
-#include "composer/model/CompositionFile.h"
+#include "composer/model/CompositionDocument.h"
 #include "desktop/Questions.h"
 #include "engine/PathCtrl.h"
 
@@ -44,7 +45,8 @@ public:
     TViewForm *ViewForm() const { return FView; }
     TPartsForm *PartsForm() const { return FParts; }
     TLYRTmpForm *TemplateForm() const { return FTemplate; }
-    TPathCtrl &Paths() { return FPaths; }
+    TCompositionDocument &Document() { return FDocument; }
+    TPathCtrl &Paths() { return FDocument.Paths(); }
     bool IsMdi() const { return FMdiArea != nullptr; }
     QMdiArea *ClientPanel() const { return FMdiArea; }
     // The frame a window has inside the client panel; null in separate windows.
@@ -57,7 +59,8 @@ public:
     // Commands.
     void FileOpen1Execute();
     void FilesDropped(const QStringList &fileNames);
-    // Re-edit from the parts window: loads a settings file, into a cleared composition or merged.
+    // Re-edit from the parts window (or a settings file named at start): loads a settings file into
+    // a cleared composition, after asking about unsaved changes, or merged.
     void ReEditRequest(const QString &path, bool clearFirst);
     // False when nothing was saved (cancelled or failed).
     bool FileSave1Execute();
@@ -117,6 +120,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    void FollowDocument();
     void InstallDialogs();
     void InstallFileDialogs();
     // The main window's keys win over a window's own action on the same key, so each fires once.
@@ -129,20 +133,17 @@ private:
     void ShowWindow(QWidget *window);
 
     // Scenario, load and save flow.
-    void OpenScenario(const QString &path);
     // A file chosen, dropped or named that cannot be read is reported; false then.
     bool CheckReadable(const QString &path);
-    bool LoadSettingsFile(const QString &path, bool merge);
     bool WriteSettings(const QString &path);
     bool WritePicture(const QString &path);
     void SetCaptionPath(const QString &path);
     void UpdateCaption();
 
-    TPathCtrl FPaths;
+    TCompositionDocument FDocument;
     TViewForm *FView;       // owned (window or sub-window)
     TPartsForm *FParts;     // owned
     TLYRTmpForm *FTemplate; // owned
-    std::unique_ptr<TCompositionFile> FFile;
     QFileIconProvider FIcons;
     QMdiArea *FMdiArea = nullptr;
     QList<std::pair<QWidget *, IClipBrdDealer *>> FDealers;

@@ -1,14 +1,12 @@
-// The main window's scenario, load and save flow.
+// The main window's scenario, load and save flow: the questions and dialogs before the document
+// acts, and what the main window itself shows after it acted.
 
 #include "composer/app/Layerwright.h"
 
-#include "composer/widgets/ImageFrame.h"
-#include "composer/widgets/LoadProgress.h"
-#include "composer/parts/PartsForm.h"
 #include "composer/app/StartOptions.h"
 #include "composer/template/LYRTmpForm.h"
 #include "composer/view/ViewForm.h"
-#include "engine/SummaryReader.h"
+#include "composer/widgets/LoadProgress.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "system/MessageSink.h"
@@ -78,6 +76,31 @@ void TLayerwright::InstallFileDialogs()
     };
 }
 
+void TLayerwright::FollowDocument()
+{
+    connect(FDocument.Composition().UndoStack(), &QUndoStack::cleanChanged, this, [this] { UpdateCaption(); });
+    connect(&FDocument, &TCompositionDocument::scenarioOpened, this, [this] {
+        EnableEditing(true);
+        // A summary that cannot be read leaves the flag names as they were, and says why.
+        if (!FDocument.FlagNamesProblem().isEmpty())
+            statusBar()->showMessage(
+                QStringLiteral("フラグ名を読み込めませんでした：%1").arg(FDocument.FlagNamesProblem()));
+        UpdateCaption();
+    });
+    connect(&FDocument, &TCompositionDocument::loaded, this, [this](const QString &path, bool merged) {
+        EnableEditing(true);
+        ShowWindow(FView);
+        if (merged)
+            UpdateCaption();
+        else
+            SetCaptionPath(path);
+    });
+    connect(&FDocument, &TCompositionDocument::saved, this, [this](const QString &path) {
+        EnableEditing(true);
+        SetCaptionPath(path);
+    });
+}
+
 bool TLayerwright::CheckReadable(const QString &path)
 {
     const QString why = UnreadableReason(TFileSystem::NativePath(path));
@@ -95,21 +118,22 @@ void TLayerwright::OpenStartFile(const QString &fileName)
         ReportNotOpened(fileName, why);
         return;
     }
-    OpenScenario(start->Summary);
-    SetCaptionPath(LowerLatin(FPaths.ScenarioDir));
+    FDocument.OpenScenario(start->Summary);
+    SetCaptionPath(LowerLatin(Paths().ScenarioDir));
     if (!start->Settings.isEmpty())
         ReEditRequest(start->Settings, true);
 }
 
 void TLayerwright::FileOpen1Execute()
 {
-    const QString folder = FPaths.ScenarioOpen ? FPaths.ScenarioDir : FPaths.ExeDir + QStringLiteral("/Scenario");
+    const TPathCtrl &paths = Paths();
+    const QString folder = paths.ScenarioOpen ? paths.ScenarioDir : paths.ExeDir + QStringLiteral("/Scenario");
     const QString chosen = ChooseScenarioFile(folder + QStringLiteral("/Summary.wsm"));
     if (chosen.isEmpty() || !IsSummaryName(chosen) || !CheckReadable(chosen) || !MayDiscardChanges())
         return;
-    OpenScenario(chosen);
+    FDocument.OpenScenario(chosen);
     // The folder is shown in small letters; the path itself keeps its case, which matters here.
-    SetCaptionPath(LowerLatin(FPaths.ScenarioDir));
+    SetCaptionPath(LowerLatin(Paths().ScenarioDir));
 }
 
 void TLayerwright::FilesDropped(const QStringList &fileNames)
@@ -118,29 +142,7 @@ void TLayerwright::FilesDropped(const QStringList &fileNames)
         return;
     const QString path = fileNames.front();
     if (CheckReadable(path) && MayDiscardChanges())
-        OpenScenario(path);
-}
-
-void TLayerwright::OpenScenario(const QString &path)
-{
-    FPaths.ScenarioDir = TLogicalPath::ExtractFileDir(path);
-    FPaths.SubPath.clear();
-    FPaths.EditedFile = FPaths.ScenarioDir;
-    FParts->ClearPreview();
-    FView->ClearComposition();
-    FPaths.BrowseDir = FPaths.ScenarioDir;
-    FPaths.ScenarioOpen = true;
-    FPaths.SettingsFile.clear();
-    FParts->ReEditing = false;
-    FParts->ListScenarioFolder();
-    EnableEditing(true);
-    // A summary that cannot be read leaves the flag names as they were, and says why.
-    QString why;
-    if (const std::optional<QStringList> flags = TSummaryReader::ReadFlagNames(path, &why))
-        FParts->SetFlagNames(*flags);
-    else if (!why.isEmpty())
-        statusBar()->showMessage(QStringLiteral("フラグ名を読み込めませんでした：%1").arg(why));
-    UpdateCaption();
+        FDocument.OpenScenario(path);
 }
 
 void TLayerwright::ReEditRequest(const QString &path, bool clearFirst)
@@ -149,55 +151,26 @@ void TLayerwright::ReEditRequest(const QString &path, bool clearFirst)
         return;
     if (!CheckReadable(path))
         return;
-    FPaths.SubPath.clear();
-    FPaths.EditedFile = TLogicalPath::ExtractFileDir(path);
-    LoadSettingsFile(path, !clearFirst);
-}
-
-bool TLayerwright::LoadSettingsFile(const QString &path, bool merge)
-{
-    const QString previous = FPaths.SettingsFile;
     QString why;
-    // Cleared only once the whole file is read: a file that cannot be read, or a load cancelled,
-    // leaves the composition as it is.
-    FFile->BeforeReplace = [this] {
-        FParts->ClearPreview();
-        FView->ClearComposition();
-    };
     bool loaded = false;
     {
         TLoadProgress progress(this, QStringLiteral("%1 を読み込んでいます…").arg(TLogicalPath::ExtractFileName(path)));
-        FFile->Progress = [&progress](int done, int total) { return progress.Step(done, total); };
-        loaded = FFile->LoadSettingsFile(path, merge, &why);
-        FFile->Progress = nullptr;
-        FFile->BeforeReplace = nullptr;
+        loaded = FDocument.Load(path, !clearFirst, &why,
+                                [&progress](int done, int total) { return progress.Step(done, total); });
     }
     if (!loaded) {
-        if (!FFile->LoadCancelled())
+        if (!FDocument.LoadCancelled())
             ReportNotOpened(path, why);
-        return false;
-    }
-    FParts->ListScenarioFolder();
-    FParts->ReEditing = false;
-    FView->viewTabControlChange();
-    EnableEditing(true);
-    ShowWindow(FView);
-    if (merge) {
-        // Merged cells join the composition being edited; Save still writes that one.
-        FPaths.SettingsFile = previous;
-        UpdateCaption();
-    } else {
-        SetCaptionPath(path);
+        return;
     }
     // Once, after the windows show what was loaded.
-    if (!FFile->LoadNotice().isEmpty())
-        MessageSink()->ShowMessage(FFile->LoadNotice(), Shown(path));
-    return true;
+    if (!FDocument.LoadNotice().isEmpty())
+        MessageSink()->ShowMessage(FDocument.LoadNotice(), Shown(path));
 }
 
 bool TLayerwright::FileSave1Execute()
 {
-    const QString file = FPaths.SettingsFile;
+    const QString file = FDocument.FileName();
     if (Extension(file) != u".lyr1" || !TFileSystem::FileExists(file))
         return FileSaveAs1Execute();
     return WriteSettings(file);
@@ -205,9 +178,10 @@ bool TLayerwright::FileSave1Execute()
 
 bool TLayerwright::FileSaveAs1Execute()
 {
-    QString proposed = FPaths.SettingsFile;
+    const TPathCtrl &paths = Paths();
+    QString proposed = paths.SettingsFile;
     if (proposed.isEmpty())
-        proposed = (FPaths.ScenarioOpen ? FPaths.ScenarioDir : FPaths.ExeDir) + u'/';
+        proposed = (paths.ScenarioOpen ? paths.ScenarioDir : paths.ExeDir) + u'/';
     const TSaveAsChoice choice = ChooseSaveFile(proposed);
     if (choice.FileName.isEmpty())
         return false;
@@ -221,21 +195,19 @@ bool TLayerwright::FileSaveAs1Execute()
 bool TLayerwright::WriteSettings(const QString &path)
 {
     QString why;
-    if (!FFile->SaveSettingsFile(path, &why)) {
+    if (!FDocument.Save(path, &why)) {
         MessageSink()->ShowMessage(
             QStringLiteral("「%1」を保存できませんでした。元のファイルはそのままです。\n%2").arg(Shown(path), why),
             Shown(path));
         return false;
     }
-    EnableEditing(true);
-    SetCaptionPath(path);
     return true;
 }
 
 bool TLayerwright::WritePicture(const QString &path)
 {
     QString why;
-    if (!FView->ImageFrame1->SaveImage(path, 0, &why)) {
+    if (!FView->SaveShownPicture(path, &why)) {
         MessageSink()->ShowMessage(QStringLiteral("画像を「%1」に保存できませんでした。\n%2").arg(Shown(path), why),
                                    Shown(path));
         return false;
@@ -245,26 +217,25 @@ bool TLayerwright::WritePicture(const QString &path)
 
 void TLayerwright::OpenTemplateExecute()
 {
-    if (!FPaths.ScenarioOpen)
+    if (!Paths().ScenarioOpen)
         return;
-    const QString chosen = ChooseTemplateFile(FPaths.ExeDir + QStringLiteral("/Scheme"));
+    const QString chosen = ChooseTemplateFile(Paths().ExeDir + QStringLiteral("/Scheme"));
     if (chosen.isEmpty())
         return;
-    FTemplate->FPathCtrl = &FPaths;
     if (Extension(chosen) == u".tlyr")
         FTemplate->OpenTemplate(chosen);
 }
 
 bool TLayerwright::IsModified() const
 {
-    return !FView->Composition().UndoStack()->isClean();
+    return FDocument.IsModified();
 }
 
 bool TLayerwright::MayDiscardChanges()
 {
     if (!IsModified())
         return true;
-    const QString &file = FPaths.SettingsFile;
+    const QString &file = FDocument.FileName();
     const QString name =
         Extension(file) == u".lyr1" ? TLogicalPath::ExtractFileName(file) : QStringLiteral("新しい合成");
     return MayGoOnAfter(AskSaveChanges(name), [this] { return FileSave1Execute(); });

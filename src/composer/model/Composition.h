@@ -78,6 +78,7 @@ public:
     void SetInitSource(const TEDDirector::TSectionSource &source) { FInitSource = source; }
 
     QUndoStack *UndoStack() { return &FUndoStack; }
+    const QUndoStack *UndoStack() const { return &FUndoStack; }
 
     // Selection: any number of parts; the current part is the one the fields show and edit.
     bool IsSelected(TPartId id) const { return FSelected.contains(id); }

@@ -1,11 +1,11 @@
 #include "composer/parts/PartsForm.h"
 
+#include "composer/model/CompositionPlace.h"
+#include "composer/model/LoadFailure.h"
 #include "composer/widgets/ClearQuestion.h"
 #include "composer/widgets/DirListFrame.h"
 #include "composer/widgets/FormFont.h"
 #include "composer/widgets/InitFrame.h"
-#include "composer/model/CompositionPlace.h"
-#include "composer/model/LoadFailure.h"
 #include "effects/ABitmap.h"
 #include "engine/FileKey.h"
 #include "engine/PathCtrl.h"
@@ -56,11 +56,13 @@ QImage ViewImage(TColorRef brush)
 
 } // namespace
 
-TPartsForm::TPartsForm(QWidget *parent) : QWidget(parent), FSource(0, 0), FPreview(FSource)
+TPartsForm::TPartsForm(TCompositionDocument &document, QWidget *parent)
+    : QWidget(parent), FPaths(document.Paths()), FSource(0, 0), FPreview(FSource)
 {
     setWindowTitle(QStringLiteral("パーツウィンドウ"));
     BuildControls();
     Connect();
+    FollowDocument(document);
     AskClearFirst = [this] { return AskClearEditing(this); };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     Beep = [] { QApplication::beep(); };
@@ -191,9 +193,19 @@ bool TPartsForm::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TPartsForm::SetPathCtrl(TPathCtrl *paths)
+void TPartsForm::FollowDocument(TCompositionDocument &document)
 {
-    FPaths = paths;
+    connect(&document, &TCompositionDocument::cleared, this, [this] { ClearPreview(); });
+    // The scenario's folder is listed again after a scenario is opened and after a load, and what
+    // the preview showed of the composition before is no longer a part to re-edit.
+    const auto relist = [this] {
+        FReEditing = false;
+        ListScenarioFolder();
+    };
+    connect(&document, &TCompositionDocument::scenarioOpened, this, relist);
+    connect(&document, &TCompositionDocument::loaded, this, relist);
+    connect(&document, &TCompositionDocument::flagNamesRead, this,
+            [this](const QStringList &names) { SetFlagNames(names); });
 }
 
 void TPartsForm::SetAddingForm(IAddingForm *view)
@@ -250,8 +262,8 @@ bool TPartsForm::LoadInto(const QString &path, TBitmap &bitmap, bool *refused)
     FDecodedKey.clear();
     FDecoded = TBitmap();
     // Nested compositions find the engine's pictures.
-    if (FPaths && !FPaths->ExeDir.isEmpty())
-        FDirector.SetExeDir(FPaths->ExeDir);
+    if (!FPaths.ExeDir.isEmpty())
+        FDirector.SetExeDir(FPaths.ExeDir);
     TImageDirector::TWorkScope scope(FDirector);
     const bool loaded = scope.LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0);
     if (refused)
@@ -299,13 +311,13 @@ void TPartsForm::OnFileSelected(const QString &path)
     }
     DirListFrame1->SetListHint(ext == QStringLiteral(".lyr1") ? TEDDirector::ReadComment(path) : QString());
     // Before the preview is rebuilt, so that no clip of an earlier re-edited part applies.
-    ReEditing = false;
+    FReEditing = false;
     OnDecorationChanged(partsInitFrame->getImageInfo());
 }
 
 void TPartsForm::OnDecorationChanged(TImageInfo *settings)
 {
-    if (ReEditing) {
+    if (FReEditing) {
         settings->Clip = FReEditClip;
         settings->ClipValid = FReEditClipValid;
     }
@@ -314,12 +326,13 @@ void TPartsForm::OnDecorationChanged(TImageInfo *settings)
     ShowInViewArea(FPreview);
 }
 
-void TPartsForm::ShowInPartsWindow(TImageInfo *info)
+void TPartsForm::ShowInPartsWindow(const TImageInfo &settings)
 {
-    const TImageInfoPtr held(info);
+    const TImageInfoPtr held = CopyInfo(settings);
+    TImageInfo *info = held.get();
     // Found and drawn as the composition's load found and drew it; a part whose file cannot be
     // drawn shows in its colour at its own size.
-    const TCompositionPlace place = TCompositionPlace::OfEditing(FPaths ? *FPaths : TPathCtrl());
+    const TCompositionPlace place = TCompositionPlace::OfEditing(FPaths);
     if (!place.Load(FDirector, place.Resolve(info->FileName, info->DirType), FSource)) {
         if (info->Layout.Width > 0 && info->Layout.Height > 0)
             MakeBlankSource(info->Layout.Width, info->Layout.Height, info->Color);
@@ -368,7 +381,7 @@ void TPartsForm::ShowInPartsWindow(TImageInfo *info)
     flagCB->setEditText(flagCB->itemText(flag));
     PartsEdit->setText(info->SectionName);
     ShowInViewArea(FPreview);
-    ReEditing = true;
+    FReEditing = true;
     show();
 }
 
@@ -385,17 +398,15 @@ void TPartsForm::ClearPreview()
 
 void TPartsForm::ListScenarioFolder()
 {
-    if (!FPaths)
-        return;
     Refreshing = true;
     ClearPreview();
-    DirListFrame1->SetPathCtrl(*FPaths);
+    DirListFrame1->SetPathCtrl(FPaths);
     for (QPushButton *button : {entryBitBtn, backBitBtn, ClearBitBtn})
         button->setEnabled(true);
     Refreshing = false;
     // At the scenario root, whatever folder the shared state last browsed; the entry the list
     // highlights is previewed.
-    DirListFrame1->OpenRoot(FPaths->ScenarioDir);
+    DirListFrame1->OpenRoot(FPaths.ScenarioDir);
 }
 
 void TPartsForm::SetFlagNames(const QStringList &names)

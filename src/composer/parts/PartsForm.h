@@ -5,6 +5,7 @@
 // back from the view window (or pasted) is re-edited here: placing it again under its name puts the
 // changed part back where it was, with its file, dirtype, layout and clip.
 
+#include "composer/model/CompositionDocument.h"
 #include "composer/widgets/WindowInterfaces.h"
 #include "engine/EDDirector.h"
 #include "engine/ImageInfo.h"
@@ -29,18 +30,20 @@ class TPathCtrl;
 class TinitFrame;
 
 class TPartsForm : public QWidget, public IClipBrdDealer {
+    Q_OBJECT
+
 public:
-    explicit TPartsForm(QWidget *parent = nullptr);
+    // Follows `document`: its folder state, its clearing, the scenario opened and the loads.
+    explicit TPartsForm(TCompositionDocument &document, QWidget *parent = nullptr);
     ~TPartsForm() override;
 
-    // The shared path state (owned by the main window) and the view window that receives parts.
-    void SetPathCtrl(TPathCtrl *paths);
+    // The view window that receives parts.
     void SetAddingForm(IAddingForm *view);
     // Icons of the folder list; not owned.
     void SetImages(const QAbstractFileIconProvider *provider);
 
-    // Shows a part of the view window for re-editing and releases `info`.
-    void ShowInPartsWindow(TImageInfo *info);
+    // Shows a part of the view window for re-editing.
+    void ShowInPartsWindow(const TImageInfo &settings);
     // Blanks the preview and the decoration, and drops the folder-list selection.
     void ClearPreview();
     // Lists the scenario folder after a scenario was opened and enables placing.
@@ -76,11 +79,9 @@ public:
     const TCellLayout &ReEditLayout() const { return FReEditLayout; }
 
     // The preview shows a part from the view window or the clipboard, not the folder-list file.
-    bool ReEditing = false;
+    bool IsReEditing() const { return FReEditing; }
     // While set (refilling the list, closing), a folder-list selection only blanks the preview.
     bool Refreshing = false;
-    // Loads a settings file into the composition, cleared first or not; bound by the main window.
-    std::function<void(const QString &path, bool clearFirst)> ReEditRequest;
     // Replaceable dialogs: the re-edit question (Yes, No or Cancel) and opening a file with the
     // desktop's program for it.
     std::function<QMessageBox::StandardButton()> AskClearFirst;
@@ -102,12 +103,17 @@ public:
     QPushButton *reEditButton;
     QPushButton *srcBitBtn;
 
+signals:
+    // The author chose to edit a settings file: loaded into a cleared composition or merged.
+    void reEditRequested(const QString &path, bool clearFirst);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildControls();
     void Connect();
+    void FollowDocument(TCompositionDocument &document);
     // Fills the preview area with its brush colour.
     void BlankViewArea();
     // Stretches `picture` over the whole preview area.
@@ -121,7 +127,7 @@ private:
     // clipboard held a cell or content format at all, `error` why one held could not be read.
     TImageInfoPtr PastedCell(bool &offered, QString &error) const;
 
-    TPathCtrl *FPaths = nullptr;
+    TPathCtrl &FPaths;
     IAddingForm *FView = nullptr;
     TEDDirector FDirector;
     TBitmap FSource;
@@ -139,6 +145,7 @@ private:
     bool FReEditClipValid = false;
     // The re-edited part's colour and flag, placed with it unless the author picks another flag.
     TColorRef FReEditColor = 0;
+    bool FReEditing = false;
     QString FReEditFlag;
     // Why the file selected in the folder list could not be loaded; empty when it was.
     QString FLoadFailure;

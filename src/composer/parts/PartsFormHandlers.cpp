@@ -1,11 +1,11 @@
 // The parts window's buttons and its clipboard exchange.
 
+#include "composer/model/PartName.h"
+#include "composer/model/PasteMessages.h"
+#include "composer/model/PictureLoad.h"
+#include "composer/parts/PartsForm.h"
 #include "composer/widgets/DirListFrame.h"
 #include "composer/widgets/InitFrame.h"
-#include "composer/parts/PartsForm.h"
-#include "composer/model/PasteMessages.h"
-#include "composer/model/PartName.h"
-#include "composer/model/PictureLoad.h"
 #include "effects/ABitmap.h"
 #include "engine/CWCellDirector.h"
 #include "engine/PathCtrl.h"
@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMetaMethod>
 
 #include <array>
 
@@ -26,7 +27,7 @@ TImageInfo *TPartsForm::BuildCellSettings() const
     info->SectionName = TrimmedPartName(PartsEdit->text());
     const int flag = flagCB->currentIndex();
     info->FlagName = flag >= 0 ? flagCB->itemText(flag) : QString();
-    if (ReEditing) {
+    if (FReEditing) {
         // The entry found for the part's flag (letter case ignored) stands for the part's spelling.
         if (info->FlagName.compare(FReEditFlag, Qt::CaseInsensitive) == 0)
             info->FlagName = FReEditFlag;
@@ -53,14 +54,14 @@ void TPartsForm::entryBitBtnClick()
     const QString name = TrimmedPartName(PartsEdit->text());
     if (name != PartsEdit->text())
         PartsEdit->setText(name);
-    if (!ReEditing && !FLoadFailure.isEmpty() && DirListFrame1->IsFileSelected()) {
+    if (!FReEditing && !FLoadFailure.isEmpty() && DirListFrame1->IsFileSelected()) {
         MessageSink()->ShowMessage(
             QStringLiteral("「%1」を配置できません。\n%2").arg(DirListFrame1->SelectedRelativeName(), FLoadFailure),
             QString());
         return;
     }
     const bool canPlace =
-        !name.isEmpty() && (ReEditing || (DirListFrame1->IsFileSelected() && FPreview.PixelCount() != 0));
+        !name.isEmpty() && (FReEditing || (DirListFrame1->IsFileSelected() && FPreview.PixelCount() != 0));
     if (!canPlace || name == QStringLiteral("init") || !FView) {
         Beep();
         return;
@@ -70,7 +71,7 @@ void TPartsForm::entryBitBtnClick()
         return;
     }
     const TImageInfoPtr info(BuildCellSettings());
-    if (!ReEditing)
+    if (!FReEditing)
         info->Color = FPreview.BrushColor();
     FView->AddParts(info->AddRef(), FPreview);
 }
@@ -106,7 +107,8 @@ void TPartsForm::ClearBitBtnClick()
 void TPartsForm::reEditButtonClick()
 {
     const QString path = DirListFrame1->SelectedFullName();
-    if (path.isEmpty() || !ReEditRequest || !TFileSystem::FileExists(path) ||
+    const bool heard = isSignalConnected(QMetaMethod::fromSignal(&TPartsForm::reEditRequested));
+    if (path.isEmpty() || !heard || !TFileSystem::FileExists(path) ||
         TLogicalPath::ExtractFileExt(path).toLower() != QStringLiteral(".lyr1")) {
         Beep();
         return;
@@ -116,10 +118,10 @@ void TPartsForm::reEditButtonClick()
     case QMessageBox::Yes:
         // Save is pointed at the file once it has loaded: before, the unsaved-changes question and
         // its save would take it for the composition being replaced and overwrite it.
-        ReEditRequest(path, true);
+        emit reEditRequested(path, true);
         break;
     case QMessageBox::No:
-        ReEditRequest(path, false);
+        emit reEditRequested(path, false);
         break;
     default:
         break;
@@ -192,8 +194,8 @@ void TPartsForm::PasteFromClipboard()
         return;
     }
     FReEditFileName = cell->FileName;
-    const QString scenarioDir = FPaths ? FPaths->ScenarioDir : QString();
-    const QString exeDir = FPaths ? FPaths->ExeDir : QString();
+    const QString scenarioDir = FPaths.ScenarioDir;
+    const QString exeDir = FPaths.ExeDir;
     const QString inScenario = scenarioDir + QLatin1Char('\\') + FReEditFileName;
     const QString inTable = exeDir + QStringLiteral("\\data\\table\\") + FReEditFileName;
     if (!FReEditFileName.isEmpty() && !scenarioDir.isEmpty() && TFileSystem::FileExists(inScenario)) {
@@ -206,7 +208,7 @@ void TPartsForm::PasteFromClipboard()
         // Found nowhere: a blank of the cell's size; the record names no dirtype, so it stays.
         MakeBlankSource(cell->Layout.Width, cell->Layout.Height, FSource.BrushColor());
     }
-    ReEditing = true;
+    FReEditing = true;
     FReEditLayout = cell->Layout;
     FReEditClip = cell->Clip;
     FReEditClipValid = cell->ClipValid;

@@ -42,7 +42,8 @@ QFrame *AddBevel(QWidget *parent, const char *name)
 
 } // namespace
 
-TLYRTmpForm::TLYRTmpForm(QWidget *parent) : QDialog(parent), FDirector(std::make_unique<TEDDirector>())
+TLYRTmpForm::TLYRTmpForm(const TCompositionDocument &document, QWidget *parent)
+    : QDialog(parent), FPaths(document.Paths()), FDirector(std::make_unique<TEDDirector>())
 {
     setObjectName(QStringLiteral("LYRTmpForm"));
     setWindowTitle(Caption);
@@ -191,16 +192,15 @@ void TLYRTmpForm::SetImages(const QAbstractFileIconProvider *provider)
 
 QString TLYRTmpForm::ScenarioDir() const
 {
-    return FPathCtrl ? FPathCtrl->ScenarioDir : QString();
+    return FPaths.ScenarioDir;
 }
 
 void TLYRTmpForm::SyncFolderList()
 {
     DirListFrame1->ResetSelection();
-    if (FPathCtrl)
-        DirListFrame1->SetPathCtrl(*FPathCtrl);
+    DirListFrame1->SetPathCtrl(FPaths);
     // As a root, so that the entries it reports are named from the folder listed, whatever folder
-    // the lent path state was last browsing.
+    // the document's path state was last browsing.
     DirListFrame1->OpenRoot(ScenarioDir());
 }
 
@@ -360,8 +360,8 @@ void TLYRTmpForm::extBBClick()
 void TLYRTmpForm::PreviewFile(const QString &path)
 {
     TBitmap bitmap;
-    if (FPathCtrl && !FPathCtrl->ExeDir.isEmpty())
-        FDirector->SetExeDir(FPathCtrl->ExeDir);
+    if (!FPaths.ExeDir.isEmpty())
+        FDirector->SetExeDir(FPaths.ExeDir);
     FDirector->LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0);
     DirListFrame1->SetListHint(TLogicalPath::ExtractFileExt(path) == u".lyr1" ? TEDDirector::ReadComment(path)
                                                                               : QString());

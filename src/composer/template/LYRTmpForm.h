@@ -2,9 +2,10 @@
 // The template window ("テンプレートウィンドウ"): walks the author through the blanks of a
 // template one page at a time (page 0 shows the template's comment), lets a file from the folder
 // list be set into each, and saves the filled template as a new settings file with the files it
-// refers to copied beside it. Modal; the main window owns it for the program's life and lends it
-// the path state before each opening.
+// refers to copied beside it. Modal; the main window owns it for the program's life, and it lists
+// the folders of the document's scenario as they are when a template is opened.
 
+#include "composer/model/CompositionDocument.h"
 #include "composer/model/TemplateFile.h"
 #include "engine/PathCtrl.h"
 
@@ -30,10 +31,8 @@ class TLYRTmpForm : public QDialog {
 public:
     static inline const QString Caption = QStringLiteral("テンプレートウィンドウ");
 
-    explicit TLYRTmpForm(QWidget *parent = nullptr);
+    explicit TLYRTmpForm(const TCompositionDocument &document, QWidget *parent = nullptr);
     ~TLYRTmpForm() override;
-
-    TPathCtrl *FPathCtrl = nullptr; // the main window's, not owned; set before OpenTemplate
 
     // Icons of the folder list (not owned).
     void SetImages(const QAbstractFileIconProvider *provider);
@@ -103,6 +102,7 @@ private:
     void ShowPreview(const QImage &image);
     QString ScenarioDir() const;
 
+    const TPathCtrl &FPaths;
     int FPage = 0;
     QList<TBlankInf> FBlanks;
     std::unique_ptr<TEDDirector> FDirector;

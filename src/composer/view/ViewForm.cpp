@@ -1,10 +1,11 @@
 #include "composer/view/ViewForm.h"
 
-#include "composer/widgets/InitFrame.h"
 #include "composer/dialogs/MessageEntryDlg.h"
 #include "composer/dialogs/TempPosForm.h"
-#include "composer/view/ViewReplay.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/view/ViewReplay.h"
+#include "composer/widgets/InitFrame.h"
+#include "composer/widgets/UndoKeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,12 +70,14 @@ QWidget *Labelled(const QString &label, QWidget *field, QWidget *parent)
 
 } // namespace
 
-TViewForm::TViewForm(TPathCtrl &paths, QWidget *parent) : QWidget(parent), FPaths(paths)
+TViewForm::TViewForm(TCompositionDocument &document, QWidget *parent)
+    : QWidget(parent), FComposition(document.Composition()), FPaths(document.Paths())
 {
     setWindowTitle(QStringLiteral("ビューウィンドウ"));
     BuildControls();
-    BuildMenuAndShortcuts();
+    BuildMenuAndShortcuts(document);
     Connect();
+    FollowDocument(document);
     FReplay = std::make_unique<TViewReplay>(*this, FPaths);
     AskPartName = [this](const QString &current) -> std::optional<QString> {
         TMessageEntryDlg dialog(this);
@@ -101,12 +104,12 @@ TViewForm::TViewForm(TPathCtrl &paths, QWidget *parent) : QWidget(parent), FPath
         return static_cast<TColorRef>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
     };
     RefreshBackground();
-    viewTabControlChange();
+    ShowCurrentTab();
 }
 
 TViewForm::~TViewForm()
 {
-    // The windows inside show the composition: they go before it does.
+    // The windows inside use the replay and the paste in progress: they go before those do.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
@@ -229,7 +232,7 @@ void TViewForm::BuildPosPanel()
     layout->addStretch(1);
 }
 
-void TViewForm::BuildMenuAndShortcuts()
+void TViewForm::BuildMenuAndShortcuts(TCompositionDocument &document)
 {
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction(QStringLiteral("サイズの雛形")), &QAction::triggered, this,
@@ -246,25 +249,39 @@ void TViewForm::BuildMenuAndShortcuts()
         connect(arrange->addAction(text), &QAction::triggered, this, [this, kind = kind] { arrangeLocation(kind); });
     connect(PopupMenu1->addAction(QStringLiteral("削除")), &QAction::triggered, this, [this] { DelBitBtnClick(); });
 
-    QUndoStack *stack = FComposition.UndoStack();
+    // The window's own keys, for the window alone; a main window takes them over.
     auto *undo = new QAction(QStringLiteral("元に戻す"), this);
-    undo->setShortcuts(QKeySequence::Undo);
-    connect(undo, &QAction::triggered, this, [this, stack] {
-        const TRefreshBatch batch(*this);
-        stack->undo();
-    });
+    undo->setShortcuts(UndoKeys());
+    connect(undo, &QAction::triggered, &document, &TCompositionDocument::Undo);
     auto *redo = new QAction(QStringLiteral("やり直し"), this);
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        if (!redoKeys.contains(key))
-            redoKeys.append(key);
-    redo->setShortcuts(redoKeys);
-    connect(redo, &QAction::triggered, this, [this, stack] {
-        const TRefreshBatch batch(*this);
-        stack->redo();
-    });
+    redo->setShortcuts(RedoKeys());
+    connect(redo, &QAction::triggered, &document, &TCompositionDocument::Redo);
     for (QAction *action : {undo, redo}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
+}
+
+void TViewForm::FollowDocument(TCompositionDocument &document)
+{
+    connect(&document, &TCompositionDocument::cleared, this, [this] { ShowCleared(); });
+    connect(&document, &TCompositionDocument::loaded, this, [this] { ShowCurrentTab(); });
+    // An undo or a redo of many parts is shown once, whoever asked for it.
+    connect(&document, &TCompositionDocument::aboutToStepHistory, this, [this] { ++FBatchDepth; });
+    connect(&document, &TCompositionDocument::historyStepped, this, [this] { EndRefreshBatch(); });
+}
+
+void TViewForm::ShowCleared()
+{
+    const TUpdating updating(Updating);
+    ShowNoPart();
+    aEdit->setValue(127);
+    initFrame1->reset();
+    cardCB->setChecked(false);
+    ImageFrame1->SetCardsShown(false);
+}
+
+bool TViewForm::SaveShownPicture(const QString &fileName, QString *error)
+{
+    return ImageFrame1->SaveImage(fileName, 0, error);
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The view window ("ビューウィンドウ"): the parts list in drawing order, the part and background
 // fields, the image frame and, on the second tab, the decoration of the whole picture. Everything
-// it shows comes from its composition and every edit becomes a command on the composition's undo
-// stack (Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo).
+// it shows comes from its document's composition and every edit becomes a command on the
+// composition's undo stack (the undo and redo keys of UndoKeys.h). It follows the document: a
+// clearing, a scenario opened and a load show in it without anyone calling it.
 
-#include "composer/widgets/ImageFrame.h"
-#include "composer/model/PictureLoad.h"
-#include "composer/widgets/WindowInterfaces.h"
 #include "composer/model/Composition.h"
+#include "composer/model/CompositionDocument.h"
+#include "composer/model/PictureLoad.h"
+#include "composer/widgets/ImageFrame.h"
+#include "composer/widgets/WindowInterfaces.h"
 #include "engine/CWCellDirector.h"
 #include "engine/PathCtrl.h"
 
@@ -31,8 +33,10 @@ class TinitFrame;
 class TViewReplay;
 
 class TViewForm : public QWidget, public ITextParent, public IClipBrdDealer, public IAddingForm {
+    Q_OBJECT
+
 public:
-    TViewForm(TPathCtrl &paths, QWidget *parent = nullptr);
+    explicit TViewForm(TCompositionDocument &document, QWidget *parent = nullptr);
     ~TViewForm() override;
 
     TComposition &Composition() { return FComposition; }
@@ -44,9 +48,11 @@ public:
     void AddParts(TImageInfo *info, const TBitmap &picture) override;
     void SetBackground(std::int8_t dirType, const QString &fileName, const TBitmap *picture) override;
 
-    // Used by the main window.
-    void ClearComposition();
-    void viewTabControlChange();
+    // Shows the controls and the picture of the tab shown: the parts and their fields, or the
+    // decoration and the decorated picture.
+    void ShowCurrentTab();
+    // Writes the picture shown (the composition as drawn) to a .bmp or .png file.
+    bool SaveShownPicture(const QString &fileName, QString *error = nullptr);
 
     // Control handlers.
     void ApplyFields();
@@ -74,8 +80,6 @@ public:
     std::function<std::optional<QString>(const QString &current)> AskPartName;
     std::function<std::optional<TCellLayout>()> AskSizeTemplate;
     std::function<std::optional<TColorRef>(TColorRef current)> AskColor;
-    // Shows a part in the parts window; the receiver releases the settings.
-    std::function<void(TImageInfo *)> ShowInPartsWindow;
 
     // Clipboard exchange with the scenario editor (ViewFormClipboard.cpp). Each paste is one undo
     // step; damaged clipboard data adds nothing and is reported through the message sink.
@@ -125,6 +129,11 @@ public:
     TImageFrame *ImageFrame1;
     QMenu *PopupMenu1;
 
+signals:
+    // The author asked to see a part in the parts window ("●", a double click, Return); the
+    // settings are the part's, valid during the call.
+    void partSentToPartsWindow(const TImageInfo &settings);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -134,8 +143,11 @@ private:
     void BuildControls();
     void BuildPartsPanel();
     void BuildPosPanel();
-    void BuildMenuAndShortcuts();
+    void BuildMenuAndShortcuts(TCompositionDocument &document);
     void Connect();
+    void FollowDocument(TCompositionDocument &document);
+    // The fields as they are without a composition.
+    void ShowCleared();
     void ShowLayout(const TCellLayout &layout);
     void ShowNoPart();
     void RefreshBackground();
@@ -187,7 +199,7 @@ private:
     void ShowListSelection();
     void ShowCurrentPart();
 
-    TComposition FComposition;
+    TComposition &FComposition;
     TPathCtrl &FPaths;
     std::unique_ptr<TViewReplay> FReplay;
     // The pictures of the paste in progress; null outside a paste.

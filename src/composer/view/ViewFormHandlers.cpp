@@ -1,11 +1,11 @@
 // The view window's handlers: the composition's signals shown in the controls, and the controls'
 // events turned into commands.
 
-#include "composer/model/CompositionFile.h"
-#include "composer/widgets/InitFrame.h"
-#include "composer/view/ViewForm.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/model/CompositionFile.h"
 #include "composer/model/PartName.h"
+#include "composer/view/ViewForm.h"
+#include "composer/widgets/InitFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,10 +33,10 @@ void TViewForm::Connect()
     connect(&FComposition, &TComposition::decorationChanged, this, [this] {
         initFrame1->setImageInfo(CopyInfo(FComposition.Decoration()).release());
         if (viewTabControl->currentIndex() == 1)
-            viewTabControlChange();
+            ShowCurrentTab();
     });
 
-    connect(viewTabControl, &QTabBar::currentChanged, this, [this] { viewTabControlChange(); });
+    connect(viewTabControl, &QTabBar::currentChanged, this, [this] { ShowCurrentTab(); });
     connect(seekBitBtn, &QPushButton::clicked, this, [this] { seekBitBtnClick(); });
     connect(upBitBtn, &QPushButton::clicked, this, [this] { upBitBtnClick(); });
     connect(downBitBtn, &QPushButton::clicked, this, [this] { downBitBtnClick(); });
@@ -141,15 +141,14 @@ void TViewForm::OnFrameOpen(const QString &name)
     if (index < 0)
         return;
     FComposition.SetSelected(FComposition.Part(index).Id, true);
-    if (ShowInPartsWindow)
-        ShowInPartsWindow(CopyInfo(*FComposition.Part(index).Info).release());
+    emit partSentToPartsWindow(*FComposition.Part(index).Info);
 }
 
 void TViewForm::seekBitBtnClick()
 {
     const TCompositionPart *part = FComposition.Find(FComposition.Current());
-    if (part && ShowInPartsWindow)
-        ShowInPartsWindow(CopyInfo(*part->Info).release());
+    if (part)
+        emit partSentToPartsWindow(*part->Info);
 }
 
 void TViewForm::upBitBtnClick()
@@ -175,7 +174,7 @@ void TViewForm::DelBitBtnClick()
     CompositionEdit::DeleteParts(FComposition, selected);
     if (!selected.isEmpty())
         SelectOnly(-1);
-    viewTabControlChange();
+    ShowCurrentTab();
 }
 
 void TViewForm::SelectOnly(int index)
@@ -277,7 +276,7 @@ void TViewForm::cardCBClick()
         ImageFrame1->SetCardsShown(cardCB->isChecked());
 }
 
-void TViewForm::viewTabControlChange()
+void TViewForm::ShowCurrentTab()
 {
     const bool first = viewTabControl->currentIndex() == 0;
     ImageFrame1->FMode = first ? TImageFrame::Idle : TImageFrame::DisplayOnly;
@@ -352,21 +351,10 @@ void TViewForm::AddParts(TImageInfo *info, const TBitmap &picture)
     CompositionEdit::AddPart(FComposition, std::move(copy), picture);
     SelectOnly(-1);
     if (viewTabControl->currentIndex() == 1)
-        viewTabControlChange();
+        ShowCurrentTab();
 }
 
 void TViewForm::SetBackground(std::int8_t dirType, const QString &fileName, const TBitmap *picture)
 {
     CompositionEdit::SetBackgroundPicture(FComposition, dirType, fileName, picture);
-}
-
-void TViewForm::ClearComposition()
-{
-    const TUpdating updating(Updating);
-    FComposition.Reset();
-    ShowNoPart();
-    aEdit->setValue(127);
-    initFrame1->reset();
-    cardCB->setChecked(false);
-    ImageFrame1->SetCardsShown(false);
 }

@@ -1,9 +1,9 @@
 #include "composer/view/ViewReplay.h"
 
+#include "composer/model/CompositionPlace.h"
 #include "composer/playback/QtEventPump.h"
 #include "composer/view/ViewForm.h"
 #include "composer/view/ViewImageHost.h"
-#include "composer/model/CompositionPlace.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -73,7 +73,7 @@ void TViewReplay::Run()
     if (!stopped)
         Hold(500);
     host.End();
-    FView.viewTabControlChange();
+    FView.ShowCurrentTab();
 }
 
 void TViewReplay::PlayFile(const TCompositionPlace &place, const QString &path, TBitmap &work)
