@@ -1,7 +1,7 @@
 #include "ComposerFixture.h"
 
-#include "composer/widgets/InitFrame.h"
 #include "composer/view/ViewForm.h"
+#include "composer/widgets/InitFrame.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -161,6 +161,33 @@ TEST_F(ViewFormTest, AClickOutsideEveryPartClearsTheSelectionAndZeroesTheFieldsB
     EXPECT_EQ(View.PosXEdit->value(), 0);
     EXPECT_EQ(View.PaintComboBox->currentIndex(), 0);
     EXPECT_EQ(View.aEdit->value(), 99);
+}
+
+// The road of an edit: mouse or key, command, composition, its signal, the fields. Each change of
+// the composition shows the fields once, and showing them never comes back as an edit.
+TEST_F(ViewFormTest, ADragOrANudgeShowsTheFieldsOncePerChangeAndNeverAppliesThem)
+{
+    QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+    const auto counts = [&] { return std::pair(View.FieldsShownCount(), View.FieldsAppliedCount()); };
+    const auto since = [&](std::pair<int, int> before) {
+        return std::pair(View.FieldsShownCount() - before.first, View.FieldsAppliedCount() - before.second);
+    };
+    // p4, at (40, 20), picked and dragged over ten mouse moves: one pick and ten moves.
+    auto before = counts();
+    QTest::mousePress(image, Qt::LeftButton, {}, QPoint(55, 30));
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(image, QPoint(55 + 5 * i, 30 + i));
+    QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(105, 40));
+    EXPECT_EQ(C().Part(4).Layout().X, 90);
+    EXPECT_EQ(View.PosXEdit->value(), 90);
+    EXPECT_EQ(View.PosYEdit->value(), 30);
+    EXPECT_EQ(since(before), std::pair(24, 24)) << "per drag";
+    // One step of an arrow key.
+    before = counts();
+    QTest::keyClick(View.ImageFrame1, Qt::Key_Right);
+    EXPECT_EQ(View.PosXEdit->value(), 91);
+    EXPECT_EQ(since(before), std::pair(2, 1)) << "per arrow key step";
+    EXPECT_EQ(C().UndoStack()->count(), 7); // five parts added, the drag, the step
 }
 
 TEST_F(ViewFormTest, RenameRefusesEmptyAndTakenNames)

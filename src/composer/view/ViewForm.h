@@ -97,6 +97,10 @@ public:
     std::int64_t PastePixelLimit = TImageDirector::MaxPixelWork;
 
     bool Updating = false;
+    // How often the part fields were shown and how often ApplyFields was entered, so that tests can
+    // hold the road of an edit to one refresh per change.
+    int FieldsShownCount() const { return FFieldsShown; }
+    int FieldsAppliedCount() const { return FFieldsApplied; }
 
     QTabBar *viewTabControl;
     QWidget *partsListPanel;
@@ -195,4 +199,6 @@ private:
     int FBatchDepth = 0;
     bool FSelectionDirty = false;
     bool FFieldsDirty = false;
+    int FFieldsShown = 0;
+    int FFieldsApplied = 0;
 };

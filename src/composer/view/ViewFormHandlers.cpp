@@ -1,11 +1,11 @@
 // The view window's handlers: the composition's signals shown in the controls, and the controls'
 // events turned into commands.
 
-#include "composer/model/CompositionFile.h"
-#include "composer/widgets/InitFrame.h"
-#include "composer/view/ViewForm.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/model/CompositionFile.h"
 #include "composer/model/PartName.h"
+#include "composer/view/ViewForm.h"
+#include "composer/widgets/InitFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,6 +72,7 @@ TCellLayout TViewForm::FieldsLayout() const
 
 void TViewForm::ShowLayout(const TCellLayout &layout)
 {
+    ++FFieldsShown;
     const TUpdating updating(Updating);
     WidthEdit->setValue(layout.Width);
     HeightEdit->setValue(layout.Height);
@@ -84,6 +85,7 @@ void TViewForm::ShowLayout(const TCellLayout &layout)
 
 void TViewForm::ShowNoPart()
 {
+    ++FFieldsShown;
     const TUpdating updating(Updating);
     PosXEdit->setValue(0);
     PosYEdit->setValue(0);
@@ -111,6 +113,7 @@ void TViewForm::RefreshBackground()
 
 void TViewForm::ApplyFields()
 {
+    ++FFieldsApplied;
     if (Updating)
         return;
     const TPartId current = FComposition.Current();
