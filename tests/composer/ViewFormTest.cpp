@@ -181,12 +181,12 @@ TEST_F(ViewFormTest, ADragOrANudgeShowsTheFieldsOncePerChangeAndNeverAppliesThem
     EXPECT_EQ(C().Part(4).Layout().X, 90);
     EXPECT_EQ(View.PosXEdit->value(), 90);
     EXPECT_EQ(View.PosYEdit->value(), 30);
-    EXPECT_EQ(since(before), std::pair(24, 24)) << "per drag";
+    EXPECT_EQ(since(before), std::pair(11, 0)) << "per drag";
     // One step of an arrow key.
     before = counts();
     QTest::keyClick(View.ImageFrame1, Qt::Key_Right);
     EXPECT_EQ(View.PosXEdit->value(), 91);
-    EXPECT_EQ(since(before), std::pair(2, 1)) << "per arrow key step";
+    EXPECT_EQ(since(before), std::pair(1, 0)) << "per arrow key step";
     EXPECT_EQ(C().UndoStack()->count(), 7); // five parts added, the drag, the step
 }
 
@@ -232,7 +232,7 @@ TEST_F(ViewFormTest, ARightClickOpensTheMenuAndLeavesNoPartOnTheMouse)
             QTest::mouseMove(window, at(x, 100));
         EXPECT_EQ(C().Part(4).Layout().X, before.X);
         EXPECT_EQ(C().Part(4).Layout().Y, before.Y);
-        EXPECT_EQ(View.ImageFrame1->FMode, TImageFrame::Idle);
+        EXPECT_EQ(View.ImageFrame1->Mode(), TImageFrame::Idle);
     }
 }
 
@@ -274,12 +274,12 @@ TEST_F(ViewFormTest, EnterAndADoubleClickOnThePictureShowThePartInThePartsWindow
 TEST_F(ViewFormTest, CardsShowOnTheDecorationTabOnly)
 {
     View.viewTabControl->setCurrentIndex(1);
-    EXPECT_EQ(View.ImageFrame1->FMode, TImageFrame::DisplayOnly);
+    EXPECT_EQ(View.ImageFrame1->Mode(), TImageFrame::DisplayOnly);
     QTest::mouseClick(View.cardCB, Qt::LeftButton);
     EXPECT_EQ(View.ImageFrame1->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
     View.viewTabControl->setCurrentIndex(0);
     EXPECT_NE(View.ImageFrame1->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
-    EXPECT_EQ(View.ImageFrame1->FMode, TImageFrame::Idle);
+    EXPECT_EQ(View.ImageFrame1->Mode(), TImageFrame::Idle);
 }
 
 TEST_F(ViewFormTest, DecorationFrameChangesAreUndoableAndUndoShowsTheOldSettingsInTheFrame)
