@@ -101,10 +101,10 @@ struct TFrameWithHost {
     explicit TFrameWithHost(const TPathCtrl &paths)
     {
         Frame.SetPathCtrl(paths);
-        Frame.OnSelectFile = [this](const QString &path) {
+        QObject::connect(&Frame, &TDirListFrame::entrySelected, &Frame, [this](const QString &path) {
             EXPECT_TRUE(Frame.FUpdating);
             Reported.append(path);
-        };
+        });
         Frame.show();
     }
     TDirListFrame Frame;

@@ -41,12 +41,13 @@ protected:
     QWidget *View = nullptr;
 };
 
-TEST_F(ImageFrameTest, PicksTheTopPartStrictlyInsideAndReportsIt)
+TEST_F(ImageFrameTest, PicksTheTopPartStrictlyInsideAsOneChangeOfTheSelection)
 {
     AddSolid(Composition, QStringLiteral("A"), 10, 10, 50, 40, 0x0000FF);
     AddSolid(Composition, QStringLiteral("B"), 30, 20, 50, 40, 0x00FF00);
     QList<int> reported;
-    Frame.NotifyPartsAndSelectEvent = [&](int index) { reported.append(index); };
+    QObject::connect(&Composition, &TComposition::selectionChanged, &Frame,
+                     [&] { reported.append(Composition.CurrentIndex()); });
     const struct {
         int X, Y, Index;
     } cases[] = {
@@ -57,13 +58,13 @@ TEST_F(ImageFrameTest, PicksTheTopPartStrictlyInsideAndReportsIt)
         {300, 300, -1}, // empty area: nothing current
     };
     for (const auto &c : cases) {
-        Composition.SetCurrent(0);
+        Composition.SetSelection(0, {});
+        reported.clear();
         Press(c.X, c.Y);
         Release(c.X, c.Y);
         EXPECT_EQ(Composition.CurrentIndex(), c.Index) << c.X << "," << c.Y;
-        ASSERT_FALSE(reported.isEmpty());
-        EXPECT_EQ(reported.first(), c.Index);
-        reported.clear();
+        // Current and selected together: the views hear of a pick once, and of a miss not at all.
+        EXPECT_EQ(reported, c.Index < 0 ? QList<int>{} : QList<int>{c.Index}) << c.X << "," << c.Y;
     }
 }
 
@@ -96,7 +97,7 @@ TEST_F(ImageFrameTest, APressFarAlongAnEdgeLineOverAnotherPartPicksThatPart)
     for (const QPoint at : {QPoint(100, 320), QPoint(320, 51)}) {
         Composition.SetCurrent(Composition.Part(0).Id);
         Press(at.x(), at.y());
-        EXPECT_EQ(Frame.FMode, TImageFrame::Moving) << at.x() << "," << at.y();
+        EXPECT_EQ(Frame.Mode(), TImageFrame::Moving) << at.x() << "," << at.y();
         Move(at.x() + 10, at.y() + 10);
         Release(at.x() + 10, at.y() + 10);
         EXPECT_EQ(LayoutAt(0).Width, 99);
@@ -111,7 +112,7 @@ TEST_F(ImageFrameTest, ResizingStopsAtThreeAndGrowsBackAtOnce)
     AddSolid(Composition, QStringLiteral("A"), 0, 0, 99, 50, 0);
     Composition.SetCurrent(Composition.Part(0).Id);
     Press(100, 30); // the right edge's band
-    EXPECT_EQ(Frame.FMode, TImageFrame::SizingWidth);
+    EXPECT_EQ(Frame.Mode(), TImageFrame::SizingWidth);
     Move(120, 30);
     EXPECT_EQ(LayoutAt(0).Width, 119);
     Move(0, 30);
@@ -166,7 +167,8 @@ TEST_F(ImageFrameTest, SelectedPartsMoveTogetherAndOnlyTheCurrentOneIsCorrected)
     Release(205, 15);
     EXPECT_EQ(Composition.SelectedIds().size(), 3);
     QList<int> others;
-    Frame.NotifyPartsEvent = [&](int index) { others.append(index); };
+    QObject::connect(&Composition, &TComposition::partChanged, &Frame,
+                     [&](TPartId id) { others.append(Composition.IndexOf(id)); });
     Drag(205, 15, 205 + 500, 15); // C (current) past the right edge
     EXPECT_EQ(LayoutAt(0).X, 510);
     EXPECT_EQ(LayoutAt(1).X, 600);
@@ -188,7 +190,7 @@ TEST_F(ImageFrameTest, OnlyTheLeftButtonDrags)
         // The press picks the part; its release may never come (a context menu takes it).
         QTest::mousePress(View, button, Qt::NoModifier, At(30, 30));
         EXPECT_EQ(Composition.CurrentIndex(), 0);
-        EXPECT_EQ(Frame.FMode, TImageFrame::Idle);
+        EXPECT_EQ(Frame.Mode(), TImageFrame::Idle);
         Move(80, 90);
         QTest::mouseRelease(View, button, Qt::NoModifier, At(80, 90));
         Move(100, 100);
@@ -203,7 +205,7 @@ TEST_F(ImageFrameTest, OnlyTheLeftButtonDrags)
     QMouseEvent bare(QEvent::MouseMove, At(60, 30), View->mapToGlobal(At(60, 30)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(View, &bare);
-    EXPECT_EQ(Frame.FMode, TImageFrame::Idle);
+    EXPECT_EQ(Frame.Mode(), TImageFrame::Idle);
     EXPECT_EQ(LayoutAt(0).X, 30);
     Release(60, 30);
 }
@@ -231,12 +233,12 @@ TEST_F(ImageFrameTest, EscapeDuringADragPutsThePartsBackWithoutAnUndoStep)
     };
     for (const auto &d : drags) {
         Press(d.From.x(), d.From.y());
-        EXPECT_EQ(Frame.FMode, d.Mode) << d.What;
+        EXPECT_EQ(Frame.Mode(), d.Mode) << d.What;
         Move(d.From.x() + 20, d.From.y() + 30);
         Move(d.From.x() + 40, d.From.y() + 60);
         ASSERT_NE(Dump(Composition), before) << d.What;
         QTest::keyClick(&Frame, Qt::Key_Escape);
-        EXPECT_EQ(Frame.FMode, TImageFrame::Idle) << d.What;
+        EXPECT_EQ(Frame.Mode(), TImageFrame::Idle) << d.What;
         EXPECT_EQ(Dump(Composition), before) << d.What;
         // The mouse goes on and lets go: nothing follows it.
         Move(d.From.x() + 80, d.From.y() + 90);

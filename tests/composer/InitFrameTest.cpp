@@ -37,15 +37,12 @@ TEffects Shown(const TinitFrame &frame)
     return EffectsOf(*info);
 }
 
-// Keeps what each notice carried and releases the object, as a receiver must.
+// Keeps what each signal carried.
 struct TNotices {
     explicit TNotices(TinitFrame &frame)
     {
-        frame.NotifyArrangeEvent = [this](TImageInfo *info) {
-            const TImageInfoPtr held(info);
-            ASSERT_EQ(info->RefCount, 0);
-            Got.push_back(EffectsOf(*info));
-        };
+        QObject::connect(&frame, &TinitFrame::effectsEdited, &frame,
+                         [this](const TImageInfo &info) { Got.push_back(EffectsOf(info)); });
     }
     std::vector<TEffects> Got;
 };
@@ -120,9 +117,10 @@ TEST(InitFrame, EachChangeByTheAuthorNotifiesOnceWithWhatIsShown)
     EXPECT_EQ(notices.Got.back(), (TEffects{3, 255, 10, 0, 0, 0, 0, true, true}));
 
     // Owners silence the panel around bulk changes.
-    frame.FUpdating = true;
-    frame.MaskComboBox->setCurrentIndex(2);
-    frame.FUpdating = false;
+    {
+        const QSignalBlocker quiet(&frame);
+        frame.MaskComboBox->setCurrentIndex(2);
+    }
     EXPECT_EQ(notices.Got.size(), 3u);
 }
 
@@ -166,7 +164,7 @@ TEST(InitFrame, ResetIsQuietAndTheResetButtonNotifiesOnce)
     EXPECT_EQ(notices.Got[0], cleared);
 
     // Without a receiver a change reaches no one and nothing breaks.
-    frame.NotifyArrangeEvent = nullptr;
+    QObject::disconnect(&frame, &TinitFrame::effectsEdited, nullptr, nullptr);
     QTest::mouseClick(frame.BitBtn1, Qt::LeftButton);
     frame.turnComboBox->setCurrentIndex(1);
     EXPECT_EQ(notices.Got.size(), 1u);

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -224,6 +225,26 @@ TEST(SceneWindow, IsFoundByItsClassPlayedOnAndCaptured)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(window.cursor().shape(), shape);
     SetHostLocator(nullptr);
+}
+
+// layerwright-play stops every wait when its window is closed: the window says so, whether the
+// title bar closes it or Escape does once nothing plays (and only then).
+TEST(SceneWindow, SignalsWhenItIsAskedToClose)
+{
+    TSceneWindow window;
+    QSignalSpy closing(&window, &TSceneWindow::closing);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(closing.count(), 0);
+    EXPECT_TRUE(window.isVisible());
+    window.CloseOnEscape = true;
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    window.close();
+    EXPECT_EQ(closing.count(), 2);
 }
 
 // layerwright-play: a file that cannot be shown says why in the window, in the author's words.

@@ -163,6 +163,33 @@ TEST_F(ViewFormTest, AClickOutsideEveryPartClearsTheSelectionAndZeroesTheFieldsB
     EXPECT_EQ(View.aEdit->value(), 99);
 }
 
+// The road of an edit: mouse or key, command, composition, its signal, the fields. Each change of
+// the composition shows the fields once, and showing them never comes back as an edit.
+TEST_F(ViewFormTest, ADragOrANudgeShowsTheFieldsOncePerChangeAndNeverAppliesThem)
+{
+    QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+    const auto counts = [&] { return std::pair(View.FieldsShownCount(), View.FieldsAppliedCount()); };
+    const auto since = [&](std::pair<int, int> before) {
+        return std::pair(View.FieldsShownCount() - before.first, View.FieldsAppliedCount() - before.second);
+    };
+    // p4, at (40, 20), picked and dragged over ten mouse moves: one pick and ten moves.
+    auto before = counts();
+    QTest::mousePress(image, Qt::LeftButton, {}, QPoint(55, 30));
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(image, QPoint(55 + 5 * i, 30 + i));
+    QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(105, 40));
+    EXPECT_EQ(C().Part(4).Layout().X, 90);
+    EXPECT_EQ(View.PosXEdit->value(), 90);
+    EXPECT_EQ(View.PosYEdit->value(), 30);
+    EXPECT_EQ(since(before), std::pair(11, 0)) << "per drag";
+    // One step of an arrow key.
+    before = counts();
+    QTest::keyClick(View.ImageFrame1, Qt::Key_Right);
+    EXPECT_EQ(View.PosXEdit->value(), 91);
+    EXPECT_EQ(since(before), std::pair(1, 0)) << "per arrow key step";
+    EXPECT_EQ(C().UndoStack()->count(), 7); // five parts added, the drag, the step
+}
+
 TEST_F(ViewFormTest, RenameRefusesEmptyAndTakenNames)
 {
     SelectRows({2}, 2);
@@ -205,7 +232,7 @@ TEST_F(ViewFormTest, ARightClickOpensTheMenuAndLeavesNoPartOnTheMouse)
             QTest::mouseMove(window, at(x, 100));
         EXPECT_EQ(C().Part(4).Layout().X, before.X);
         EXPECT_EQ(C().Part(4).Layout().Y, before.Y);
-        EXPECT_EQ(View.ImageFrame1->FMode, TImageFrame::Idle);
+        EXPECT_EQ(View.ImageFrame1->Mode(), TImageFrame::Idle);
     }
 }
 
@@ -245,12 +272,12 @@ TEST_F(ViewFormTest, EnterAndADoubleClickOnThePictureShowThePartInThePartsWindow
 TEST_F(ViewFormTest, CardsShowOnTheDecorationTabOnly)
 {
     View.viewTabControl->setCurrentIndex(1);
-    EXPECT_EQ(View.ImageFrame1->FMode, TImageFrame::DisplayOnly);
+    EXPECT_EQ(View.ImageFrame1->Mode(), TImageFrame::DisplayOnly);
     QTest::mouseClick(View.cardCB, Qt::LeftButton);
     EXPECT_EQ(View.ImageFrame1->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
     View.viewTabControl->setCurrentIndex(0);
     EXPECT_NE(View.ImageFrame1->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
-    EXPECT_EQ(View.ImageFrame1->FMode, TImageFrame::Idle);
+    EXPECT_EQ(View.ImageFrame1->Mode(), TImageFrame::Idle);
 }
 
 TEST_F(ViewFormTest, DecorationFrameChangesAreUndoableAndUndoShowsTheOldSettingsInTheFrame)

@@ -106,6 +106,22 @@ void TComposition::SetCurrent(TPartId id)
     emit selectionChanged();
 }
 
+void TComposition::SetSelection(TPartId current, const QList<TPartId> &selected)
+{
+    if (IndexOf(current) < 0)
+        current = 0;
+    QSet<TPartId> wanted;
+    for (const TPartId id : selected) {
+        if (IndexOf(id) >= 0)
+            wanted.insert(id);
+    }
+    if (current == FCurrent && wanted == FSelected)
+        return;
+    FCurrent = current;
+    FSelected = std::move(wanted);
+    emit selectionChanged();
+}
+
 QString TComposition::NewPartName(const QStringList &alsoAvoid)
 {
     const auto taken = [&](const QString &name) {

@@ -88,6 +88,9 @@ public:
     void SetSelected(TPartId id, bool on);
     void ClearSelection();
     void SetCurrent(TPartId id);
+    // The current part and the whole selection in one change (one signal); ids not in the
+    // composition are left out.
+    void SetSelection(TPartId current, const QList<TPartId> &selected);
 
     // Generated names "パーツ名(n)": the counter and the names they avoid.
     QString NewPartName(const QStringList &alsoAvoid = {});

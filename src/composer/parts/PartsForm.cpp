@@ -75,8 +75,8 @@ TPartsForm::~TPartsForm()
     // first, while this object is still whole.
     Refreshing = true;
     DirListFrame1->FUpdating = true;
-    DirListFrame1->OnSelectFile = nullptr;
-    partsInitFrame->NotifyArrangeEvent = nullptr;
+    DirListFrame1->disconnect(this);
+    partsInitFrame->disconnect(this);
     flagCB->removeEventFilter(this);
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
@@ -173,8 +173,9 @@ void TPartsForm::BuildControls()
 
 void TPartsForm::Connect()
 {
-    DirListFrame1->OnSelectFile = [this](const QString &path) { OnFileSelected(path); };
-    partsInitFrame->NotifyArrangeEvent = [this](TImageInfo *settings) { OnDecorationChanged(settings); };
+    connect(DirListFrame1, &TDirListFrame::entrySelected, this, [this](const QString &path) { OnFileSelected(path); });
+    connect(partsInitFrame, &TinitFrame::effectsEdited, this,
+            [this] { OnDecorationChanged(partsInitFrame->getImageInfo()); });
     connect(entryBitBtn, &QPushButton::clicked, this, [this] { entryBitBtnClick(); });
     connect(backBitBtn, &QPushButton::clicked, this, [this] { backBitBtnClick(); });
     connect(ClearBitBtn, &QPushButton::clicked, this, [this] { ClearBitBtnClick(); });
@@ -345,9 +346,7 @@ void TPartsForm::ShowInPartsWindow(const TImageInfo &settings)
     if (info->Layout.Height == -1)
         info->Layout.Height = info->ClipValid ? info->Clip.Bottom - info->Clip.Top : FSource.Height();
 
-    partsInitFrame->FUpdating = true;
     partsInitFrame->setImageInfo(info->AddRef());
-    partsInitFrame->FUpdating = false;
 
     FReEditFileName = info->FileName;
     FReEditDirType = info->DirType;

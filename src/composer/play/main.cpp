@@ -127,7 +127,7 @@ int main(int argc, char **argv)
         TSceneWindow window;
         window.setWindowTitle(file.fileName() + QStringLiteral(" - layerwright-play"));
         // Closed while it plays: the wait running ends and every later one is skipped.
-        window.Closing = [&pump] { pump.Stop(); };
+        QObject::connect(&window, &TSceneWindow::closing, &window, [&pump] { pump.Stop(); });
         window.show();
         window.activateWindow();
         QTimer::singleShot(0, &window, [&] {

@@ -61,8 +61,7 @@ void TSceneWindow::paintEvent(QPaintEvent *event)
 void TSceneWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    if (Closing)
-        Closing();
+    emit closing();
 }
 
 void TSceneWindow::keyPressEvent(QKeyEvent *event)

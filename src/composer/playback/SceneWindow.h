@@ -12,9 +12,8 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class TSceneWindow final : public QWidget, public IAnimationHost {
+    Q_OBJECT
 public:
     // The window class renderers look for, compared exactly (the window's object name).
     static inline const QString ClassName = QStringLiteral("TMainWindow");
@@ -38,9 +37,11 @@ public:
     void SetWaitCursor(const QString &name) override { FCursors.Push(this, name); }
     void RestoreCursor() override { FCursors.Pop(); }
 
-    // Called when the window is asked to close (from the title bar, or Escape once nothing plays).
-    std::function<void()> Closing;
     bool CloseOnEscape = false;
+
+signals:
+    // The window is asked to close (from the title bar, or Escape once nothing plays).
+    void closing();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -51,7 +51,7 @@ TLYRTmpForm::TLYRTmpForm(const TCompositionDocument &document, QWidget *parent)
     BuildControls();
     InstallDialogs();
 
-    DirListFrame1->OnSelectFile = [this](const QString &path) { PreviewFile(path); };
+    connect(DirListFrame1, &TDirListFrame::entrySelected, this, [this](const QString &path) { PreviewFile(path); });
     QImage black(kPreviewSide, kPreviewSide, QImage::Format_RGB32);
     black.fill(Qt::black);
     ShowPreview(black);
@@ -65,7 +65,7 @@ TLYRTmpForm::~TLYRTmpForm()
     // The folder list outlives this body (children go last): it must not call back into a half
     // destroyed window.
     DirListFrame1->FUpdating = true;
-    DirListFrame1->OnSelectFile = nullptr;
+    DirListFrame1->disconnect(this);
 }
 
 void TLYRTmpForm::BuildControls()

@@ -64,7 +64,7 @@ public:
     void BitBtn1Click();
     void sourceBitBtnClick();
     void extBBClick();
-    // The folder list's OnSelectFile: previews the selected entry.
+    // The folder list's entrySelected: previews the selected entry.
     void PreviewFile(const QString &path);
 
     // Replaceable dialogs, so that tests answer them. The save dialog gets the proposed name and

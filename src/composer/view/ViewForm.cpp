@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -273,9 +274,11 @@ void TViewForm::FollowDocument(TCompositionDocument &document)
 
 void TViewForm::ShowCleared()
 {
-    const TUpdating updating(Updating);
     ShowNoPart();
-    aEdit->setValue(127);
+    {
+        const QSignalBlocker quiet(aEdit);
+        aEdit->setValue(127);
+    }
     initFrame1->reset();
     cardCB->setChecked(false);
     ImageFrame1->SetCardsShown(false);

@@ -100,7 +100,10 @@ public:
     // hundreds of times), and a file named by many cells is decoded once and shared.
     std::int64_t PastePixelLimit = TImageDirector::MaxPixelWork;
 
-    bool Updating = false;
+    // How often the part fields were shown and how often ApplyFields was entered, so that tests can
+    // hold the road of an edit to one refresh per change.
+    int FieldsShownCount() const { return FFieldsShown; }
+    int FieldsAppliedCount() const { return FFieldsApplied; }
 
     QTabBar *viewTabControl;
     QWidget *partsListPanel;
@@ -151,9 +154,8 @@ private:
     void ShowLayout(const TCellLayout &layout);
     void ShowNoPart();
     void RefreshBackground();
-    void OnFramePick(int index);
-    void OnFrameOpen(const QString &name);
-    void OnDecorationChanged(TImageInfo *settings);
+    void OnFrameOpen(TPartId id);
+    void OnDecorationChanged(const TImageInfo &effects);
     TCellLayout FieldsLayout() const;
     TClearAnswer AskClearBox();
     void StartPasteBudget();
@@ -161,19 +163,6 @@ private:
     // is not decoded again.
     TBitmap PastedPicture(TImageInfo &cell, bool background = false);
     void ReportPasteBudget();
-
-    // Sets a flag for the life of a scope and clears it whatever way the scope is left.
-    class TUpdating {
-    public:
-        explicit TUpdating(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-        ~TUpdating() { FFlag = FOld; }
-        TUpdating(const TUpdating &) = delete;
-        TUpdating &operator=(const TUpdating &) = delete;
-
-    private:
-        bool &FFlag;
-        bool FOld;
-    };
 
     // The parts list follows the composition row by row (ViewFormList.cpp). The list's selection,
     // its current row and the part fields are shown again when a change asks for it, or, while a
@@ -207,4 +196,6 @@ private:
     int FBatchDepth = 0;
     bool FSelectionDirty = false;
     bool FFieldsDirty = false;
+    int FFieldsShown = 0;
+    int FFieldsApplied = 0;
 };

@@ -125,11 +125,12 @@ void TViewForm::PasteFromClipboard()
     const TPasteStep step(FComposition, QStringLiteral("コンテントの貼り付け"));
     CompositionEdit::Clear(FComposition);
     ShowNoPart();
-    const bool updating = std::exchange(Updating, true);
-    aEdit->setValue(127);
+    {
+        const QSignalBlocker quiet(aEdit);
+        aEdit->setValue(127);
+    }
     cardCB->setChecked(false);
     ImageFrame1->SetCardsShown(false);
-    Updating = updating;
     TakeClipboardContent(std::move(content));
 }
 

@@ -1,5 +1,6 @@
 // The view window's handlers: the composition's signals shown in the controls, and the controls'
-// events turned into commands.
+// events turned into commands. Showing writes the controls with their signals blocked, so that a
+// value shown never comes back as an edit.
 
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/CompositionFile.h"
@@ -19,12 +20,29 @@
 #include <QSpinBox>
 #include <QTabBar>
 
+#include <vector>
+
+namespace {
+
+// Blocks the change signals of the controls for the life of the result.
+std::vector<QSignalBlocker> Quiet(std::initializer_list<QObject *> controls)
+{
+    std::vector<QSignalBlocker> blockers;
+    blockers.reserve(controls.size());
+    for (QObject *control : controls)
+        blockers.emplace_back(control);
+    return blockers;
+}
+
+} // namespace
+
 void TViewForm::Connect()
 {
-    ImageFrame1->NotifyPartsAndSelectEvent = [this](int index) { OnFramePick(index); };
-    ImageFrame1->NotifyPartsEvent = [](int) {};
-    ImageFrame1->NotifyNameEvent = [this](const QString &name) { OnFrameOpen(name); };
-    initFrame1->NotifyArrangeEvent = [this](TImageInfo *settings) { OnDecorationChanged(settings); };
+    // What the frame changes reaches the fields through the composition's signals; only what is
+    // no change of it comes from the frame itself.
+    connect(ImageFrame1, &TImageFrame::partOpened, this, [this](TPartId id) { OnFrameOpen(id); });
+    connect(initFrame1, &TinitFrame::effectsEdited, this,
+            [this](const TImageInfo &effects) { OnDecorationChanged(effects); });
 
     FollowComposition();
     connect(&FComposition, &TComposition::backgroundChanged, this, [this] { RefreshBackground(); });
@@ -72,7 +90,8 @@ TCellLayout TViewForm::FieldsLayout() const
 
 void TViewForm::ShowLayout(const TCellLayout &layout)
 {
-    const TUpdating updating(Updating);
+    ++FFieldsShown;
+    const auto quiet = Quiet({WidthEdit, HeightEdit, PosXEdit, PosYEdit, aEdit, PaintComboBox, transCheckBox});
     WidthEdit->setValue(layout.Width);
     HeightEdit->setValue(layout.Height);
     PosXEdit->setValue(layout.X);
@@ -84,7 +103,8 @@ void TViewForm::ShowLayout(const TCellLayout &layout)
 
 void TViewForm::ShowNoPart()
 {
-    const TUpdating updating(Updating);
+    ++FFieldsShown;
+    const auto quiet = Quiet({PosXEdit, PosYEdit, transCheckBox, PaintComboBox, WidthEdit, HeightEdit});
     PosXEdit->setValue(0);
     PosYEdit->setValue(0);
     transCheckBox->setChecked(false);
@@ -95,7 +115,7 @@ void TViewForm::ShowNoPart()
 
 void TViewForm::RefreshBackground()
 {
-    const TUpdating updating(Updating);
+    const auto quiet = Quiet({backWidthEdit, backHeightEdit});
     const TCompositionBackground &background = FComposition.Background();
     backWidthEdit->setValue(background.Width);
     backHeightEdit->setValue(background.Height);
@@ -111,8 +131,7 @@ void TViewForm::RefreshBackground()
 
 void TViewForm::ApplyFields()
 {
-    if (Updating)
-        return;
+    ++FFieldsApplied;
     const TPartId current = FComposition.Current();
     if (current == 0 || !FComposition.IsSelected(current))
         return;
@@ -125,23 +144,12 @@ void TViewForm::aEditChange()
         ApplyFields();
 }
 
-void TViewForm::OnFramePick(int index)
+void TViewForm::OnFrameOpen(TPartId id)
 {
-    if (index < 0)
-        ShowNoPart();
-    else
-        ShowLayout(FComposition.Part(index).Layout());
-}
-
-void TViewForm::OnFrameOpen(const QString &name)
-{
-    const TRefreshBatch batch(*this);
-    FComposition.ClearSelection();
-    const int index = FComposition.IndexOfName(name);
-    if (index < 0)
-        return;
-    FComposition.SetSelected(FComposition.Part(index).Id, true);
-    emit partSentToPartsWindow(*FComposition.Part(index).Info);
+    const int index = FComposition.IndexOf(id);
+    FComposition.SetSelection(FComposition.Current(), index < 0 ? QList<TPartId>{} : QList<TPartId>{id});
+    if (index >= 0)
+        emit partSentToPartsWindow(*FComposition.Part(index).Info);
 }
 
 void TViewForm::seekBitBtnClick()
@@ -181,14 +189,8 @@ void TViewForm::SelectOnly(int index)
 {
     if (FComposition.Count() == 0)
         return;
-    const TRefreshBatch batch(*this);
-    FComposition.ClearSelection();
-    if (index >= 0 && index < FComposition.Count()) {
-        FComposition.SetSelected(FComposition.Part(index).Id, true);
-        FComposition.SetCurrent(FComposition.Part(index).Id);
-    } else {
-        FComposition.SetCurrent(0);
-    }
+    const TPartId id = index >= 0 && index < FComposition.Count() ? FComposition.Part(index).Id : 0;
+    FComposition.SetSelection(id, id == 0 ? QList<TPartId>{} : QList<TPartId>{id});
 }
 
 void TViewForm::selectAllBitBtnClick()
@@ -219,13 +221,13 @@ void TViewForm::RenameCurrent()
 
 void TViewForm::backWidthEditChange()
 {
-    if (!Updating)
-        CompositionEdit::SetBackgroundSize(FComposition, backWidthEdit->value(), backHeightEdit->value());
+    CompositionEdit::SetBackgroundSize(FComposition, backWidthEdit->value(), backHeightEdit->value());
 }
 
 void TViewForm::backBasicSizeBBClick()
 {
-    const TUpdating updating(Updating);
+    // Shown only: the size applies when the field's edit is finished.
+    const auto quiet = Quiet({backWidthEdit, backHeightEdit});
     backWidthEdit->setValue(SceneWidth);
     backHeightEdit->setValue(SceneHeight);
 }
@@ -242,7 +244,7 @@ void TViewForm::sizePopClick()
     if (!layout)
         return;
     {
-        const TUpdating updating(Updating);
+        const auto quiet = Quiet({PosXEdit, PosYEdit, WidthEdit, HeightEdit, transCheckBox});
         PosXEdit->setValue(layout->X);
         PosYEdit->setValue(layout->Y);
         WidthEdit->setValue(layout->Width);
@@ -258,7 +260,7 @@ void TViewForm::resizePopClick()
     if (!picture)
         return;
     {
-        const TUpdating updating(Updating);
+        const auto quiet = Quiet({WidthEdit, HeightEdit});
         WidthEdit->setValue(picture->Width());
         HeightEdit->setValue(picture->Height());
     }
@@ -272,14 +274,13 @@ void TViewForm::arrangeLocation(int kind)
 
 void TViewForm::cardCBClick()
 {
-    if (!Updating)
-        ImageFrame1->SetCardsShown(cardCB->isChecked());
+    ImageFrame1->SetCardsShown(cardCB->isChecked());
 }
 
 void TViewForm::ShowCurrentTab()
 {
     const bool first = viewTabControl->currentIndex() == 0;
-    ImageFrame1->FMode = first ? TImageFrame::Idle : TImageFrame::DisplayOnly;
+    ImageFrame1->SetDisplayOnly(!first);
     partsListPanel->setVisible(first);
     posPanel->setVisible(first);
     for (QWidget *w : {static_cast<QWidget *>(initFrame1), static_cast<QWidget *>(initLabel),
@@ -291,15 +292,14 @@ void TViewForm::ShowCurrentTab()
         ImageFrame1->ShowDecorated(initFrame1->getImageInfo());
 }
 
-void TViewForm::OnDecorationChanged(TImageInfo *settings)
+void TViewForm::OnDecorationChanged(const TImageInfo &effects)
 {
-    const TImageInfoPtr owned(settings);
-    CompositionEdit::SetDecoration(FComposition, *settings);
+    CompositionEdit::SetDecoration(FComposition, effects);
 }
 
 void TViewForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete && viewTabControl->currentIndex() == 0 && !Updating) {
+    if (event->key() == Qt::Key_Delete && viewTabControl->currentIndex() == 0) {
         DelBitBtnClick();
         return;
     }
@@ -318,7 +318,7 @@ bool TViewForm::eventFilter(QObject *watched, QEvent *event)
         backColorLabelClick();
         return true;
     }
-    if (watched == PartsListBox && event->type() == QEvent::KeyPress && !Updating) {
+    if (watched == PartsListBox && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

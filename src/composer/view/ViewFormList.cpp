@@ -6,7 +6,6 @@
 
 #include <QItemSelectionModel>
 #include <QListWidget>
-#include <QSet>
 
 #include <utility>
 
@@ -14,7 +13,7 @@ void TViewForm::FollowComposition()
 {
     connect(&FComposition, &TComposition::partInserted, this, [this](TPartId, int index) {
         {
-            const TUpdating updating(Updating);
+            const QSignalBlocker quiet(PartsListBox);
             PartsListBox->insertItem(index, FComposition.Part(index).Name());
         }
         // A new part is never selected; the rows around keep their marks.
@@ -22,7 +21,7 @@ void TViewForm::FollowComposition()
     });
     connect(&FComposition, &TComposition::partRemoved, this, [this](TPartId, int index) {
         {
-            const TUpdating updating(Updating);
+            const QSignalBlocker quiet(PartsListBox);
             delete PartsListBox->takeItem(index);
         }
         // The composition says when the part was selected or current; the list may still have
@@ -31,7 +30,7 @@ void TViewForm::FollowComposition()
     });
     connect(&FComposition, &TComposition::partMoved, this, [this](TPartId, int from, int to) {
         {
-            const TUpdating updating(Updating);
+            const QSignalBlocker quiet(PartsListBox);
             PartsListBox->insertItem(to, PartsListBox->takeItem(from));
         }
         // The row taken out lost its selection and current marks.
@@ -40,7 +39,7 @@ void TViewForm::FollowComposition()
     connect(&FComposition, &TComposition::partChanged, this, [this](TPartId id, TPartChange what) {
         if (what != TPartChange::Layout) {
             const int index = FComposition.IndexOf(id);
-            const TUpdating updating(Updating);
+            const QSignalBlocker quiet(PartsListBox);
             PartsListBox->item(index)->setText(FComposition.Part(index).Name());
         }
         if (id == FComposition.Current())
@@ -53,7 +52,7 @@ void TViewForm::FollowComposition()
 void TViewForm::RebuildList()
 {
     {
-        const TUpdating updating(Updating);
+        const QSignalBlocker quiet(PartsListBox);
         PartsListBox->clear();
         PartsListBox->addItems(FComposition.Names());
     }
@@ -82,7 +81,7 @@ void TViewForm::EndRefreshBatch()
 
 void TViewForm::FlushRefresh()
 {
-    const TUpdating updating(Updating);
+    const QSignalBlocker quiet(PartsListBox);
     if (std::exchange(FSelectionDirty, false)) {
         ShowListSelection();
         FFieldsDirty = true;
@@ -129,18 +128,15 @@ void TViewForm::ShowCurrentPart()
 
 void TViewForm::PartsListBoxClick()
 {
-    if (Updating)
-        return;
     const TRefreshBatch batch(*this);
-    const TUpdating updating(Updating);
     const int row = PartsListBox->currentRow();
-    QSet<int> selectedRows;
-    for (const QModelIndex &index : PartsListBox->selectionModel()->selectedIndexes())
-        selectedRows.insert(index.row());
-    if (row >= 0 && row < FComposition.Count())
-        FComposition.SetCurrent(FComposition.Part(row).Id);
-    for (int i = 0; i < FComposition.Count(); ++i)
-        FComposition.SetSelected(FComposition.Part(i).Id, selectedRows.contains(i));
+    const int count = FComposition.Count();
+    QList<TPartId> selected;
+    for (const QModelIndex &index : PartsListBox->selectionModel()->selectedIndexes()) {
+        if (index.row() < count)
+            selected.append(FComposition.Part(index.row()).Id);
+    }
+    FComposition.SetSelection(row >= 0 && row < count ? FComposition.Part(row).Id : FComposition.Current(), selected);
     // A click shows the current part even when nothing changed.
     Refresh(TRefresh::Fields);
 }

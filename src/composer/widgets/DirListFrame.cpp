@@ -325,13 +325,13 @@ void TDirListFrame::cellListViewDblClick()
 
 void TDirListFrame::cellListViewSelectItem()
 {
-    if (!OnSelectFile || FUpdating)
+    if (FUpdating)
         return;
     const int row = SelectedRow();
     if (row < 0 || row == FLastItem)
         return;
     FLastItem = row;
     FUpdating = true;
-    OnSelectFile(FPathCtrl.BrowseDir + QLatin1Char('\\') + cellListView->item(row)->text());
+    emit entrySelected(FPathCtrl.BrowseDir + QLatin1Char('\\') + cellListView->item(row)->text());
     FUpdating = false;
 }

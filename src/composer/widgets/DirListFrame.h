@@ -25,6 +25,7 @@ class QComboBox;
 class QListWidget;
 
 class TDirListFrame : public QWidget {
+    Q_OBJECT
 public:
     explicit TDirListFrame(QWidget *parent = nullptr);
     ~TDirListFrame() override;
@@ -65,10 +66,6 @@ public:
     int Depth() const { return FDepth; }
     int LastFolderIndex() const { return FLastFolderIndex; }
 
-    // Told of each newly selected entry, folder or file, with BrowseDir + "\" + its caption (a
-    // logical path for TFileSystem). FUpdating is set during the call, so a host that refills or
-    // reselects from inside it is not told again. Hosts clear it before they are destroyed.
-    std::function<void(const QString &path)> OnSelectFile;
     // Shows the extension dialog modally and returns its result; replaced by tests.
     std::function<int(TExtAllowedForm &form)> ShowExtForm;
     // While set, selections are not reported.
@@ -76,6 +73,12 @@ public:
 
     QComboBox *folderSelectCB;
     QListWidget *cellListView;
+
+signals:
+    // Each newly selected entry, folder or file, as BrowseDir + "\" + its caption (a logical path
+    // for TFileSystem). FUpdating is set while it is sent, so a host that refills or reselects from
+    // inside it is not told again. Hosts disconnect before they are destroyed.
+    void entrySelected(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,8 +1,8 @@
 #include "composer/widgets/ImageFrame.h"
 
+#include "composer/model/CompositionCommands.h"
 #include "composer/model/PartsArranger.h"
 #include "composer/view/ViewImageHost.h"
-#include "composer/model/CompositionCommands.h"
 #include "effects/ABitmap.h"
 #include "engine/EDDirector.h"
 #include "pixels/BmpCodec.h"
@@ -131,8 +131,7 @@ TBitmap &TImageFrame::ViewPicture()
 void TImageFrame::Invalidate()
 {
     FViewDirty = true;
-    if (!FUpdating)
-        ViewImage->update();
+    ViewImage->update();
 }
 
 const TBitmap &TImageFrame::ShownPicture()
@@ -214,8 +213,6 @@ void TImageFrame::ShowDecorated(TImageInfo *settings)
         TEDDirector::ApplyPartEffects(settings->AddRef(), FDecoBitmap);
         settings->Release();
     }
-    if (FUpdating)
-        return;
     FShowDecorated = true;
     Invalidate();
 }
@@ -255,6 +252,11 @@ const TBitmap *TImageFrame::CurrentPicture() const
 {
     const TCompositionPart *current = FComposition.Find(FComposition.Current());
     return current ? &current->Picture : nullptr;
+}
+
+void TImageFrame::SetDisplayOnly(bool on)
+{
+    FMode = on ? DisplayOnly : Idle;
 }
 
 void TImageFrame::SetZoom(int zoom)
@@ -299,17 +301,13 @@ int TImageFrame::PartAt(int x, int y) const
     return -1;
 }
 
-void TImageFrame::HitTest(int x, int y)
+TPartId TImageFrame::HitTest(int x, int y)
 {
     const int index = PartAt(x, y);
-    if (index < 0) {
-        FComposition.SetCurrent(0);
-        return;
-    }
-    FComposition.SetCurrent(FComposition.Part(index).Id);
-    FDragX = x;
-    FDragY = y;
+    if (index < 0)
+        return 0;
     FMode = Moving;
+    return FComposition.Part(index).Id;
 }
 
 void TImageFrame::ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
@@ -319,28 +317,26 @@ void TImageFrame::ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifie
     setFocus(Qt::MouseFocusReason);
     static const TMode byEdge[] = {Sizing, SizingWidth, SizingHeight, Moving};
     const TEdge edge = EdgeAt(x, y);
-    if (FComposition.Current() != 0 && edge != TEdge::Outside) {
+    TPartId picked = FComposition.Current();
+    if (picked != 0 && edge != TEdge::Outside)
         FMode = byEdge[static_cast<int>(edge)];
-        FDragX = x;
-        FDragY = y;
-    } else {
-        HitTest(x, y);
-    }
+    else
+        picked = HitTest(x, y);
+    FDragX = x;
+    FDragY = y;
     // Any button picks; only the left one drags. The context menu of a right click takes the
     // release, so a drag begun by it would follow the mouse after the menu closed.
     if (button != Qt::LeftButton)
         FMode = Idle;
     ++FDragSerial;
-    const TPartId current = FComposition.Current();
-    if (current == 0) {
-        FComposition.ClearSelection();
-    } else {
-        if (!(modifiers & Qt::ShiftModifier) && !FComposition.IsSelected(current))
-            FComposition.ClearSelection();
-        FComposition.SetSelected(current, true);
+    // The pick is one change of the selection, so the views show it once.
+    QList<TPartId> selected;
+    if (picked != 0) {
+        if ((modifiers & Qt::ShiftModifier) || FComposition.IsSelected(picked))
+            selected = FComposition.SelectedIds();
+        selected.append(picked);
     }
-    if (NotifyPartsAndSelectEvent)
-        NotifyPartsAndSelectEvent(FComposition.CurrentIndex());
+    FComposition.SetSelection(picked, selected);
     Invalidate();
 }
 
@@ -412,8 +408,6 @@ void TImageFrame::ViewImageMouseUp()
         }
     } else if (FMode != Sizing && FMode != SizingHeight && FMode != SizingWidth) {
         return;
-    } else if (NotifyPartsAndSelectEvent) {
-        NotifyPartsAndSelectEvent(FComposition.CurrentIndex());
     }
     FMode = Idle;
     Redraw();
@@ -432,8 +426,6 @@ void TImageFrame::CancelDrag()
     // The drag's one undo step is taken back and dropped: the parts are where the drag began and
     // the history is as it was before it.
     CompositionEdit::DropDrag(FComposition, FDragSerial);
-    if (NotifyPartsAndSelectEvent)
-        NotifyPartsAndSelectEvent(FComposition.CurrentIndex());
     Redraw();
 }
 
@@ -443,26 +435,13 @@ void TImageFrame::FrameDblClick()
     if (!current || FMode == DisplayOnly)
         return;
     FMode = Idle;
-    if (NotifyNameEvent)
-        NotifyNameEvent(current->Name());
+    emit partOpened(current->Id);
 }
 
 void TImageFrame::PushLayouts(const QList<std::pair<TPartId, TCellLayout>> &layouts, const QString &text,
                               TMergeKind kind, int serial)
 {
     CompositionEdit::SetLayouts(FComposition, layouts, text, kind, serial);
-    NotifyChanged(layouts);
-}
-
-void TImageFrame::NotifyChanged(const QList<std::pair<TPartId, TCellLayout>> &layouts)
-{
-    const TPartId current = FComposition.Current();
-    for (const auto &entry : layouts) {
-        if (entry.first != current && NotifyPartsEvent)
-            NotifyPartsEvent(FComposition.IndexOf(entry.first));
-    }
-    if (NotifyPartsAndSelectEvent && current != 0)
-        NotifyPartsAndSelectEvent(FComposition.CurrentIndex());
 }
 
 void TImageFrame::ArrangeParts(int kind)

@@ -3,7 +3,8 @@
 // TCompositor on our pixel surface, displayed through a QImage over the same buffer), draws the
 // selection outlines, and turns the mouse and the arrow keys into layout commands: pick, move with
 // the other selected parts, resize by the right and bottom edges or the corner. It keeps no layout
-// of its own: every position it tests or draws is read from the composition.
+// of its own: every position it tests or draws is read from the composition, and every change it
+// makes goes to the composition, whose signals tell the other views.
 //
 // Coordinates are scene pixels at every zoom (1x to 4x); the picture is enlarged pixel for pixel.
 
@@ -12,7 +13,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -21,6 +21,7 @@ class TViewImage;
 class TViewImageHost;
 
 class TImageFrame : public QWidget {
+    Q_OBJECT
 public:
     // What the mouse is doing; 5 is the decoration tab's display-only mode.
     enum TMode : std::uint8_t { Idle = 0, Moving = 1, Sizing = 2, SizingHeight = 3, SizingWidth = 4, DisplayOnly = 5 };
@@ -60,14 +61,10 @@ public:
     int Zoom() const { return FZoom; }
     void SetZoom(int zoom);
 
-    // Events to the view window: the current part picked or changed / another part changed / a
-    // double click on the current part.
-    std::function<void(int index)> NotifyPartsAndSelectEvent;
-    std::function<void(int index)> NotifyPartsEvent;
-    std::function<void(const QString &name)> NotifyNameEvent;
+    TMode Mode() const { return FMode; }
+    // The picture alone, as the decoration tab shows it: no outlines, and the mouse edits nothing.
+    void SetDisplayOnly(bool on);
 
-    TMode FMode = Idle;
-    bool FUpdating = false;
     QLabel *positionLabel;
 
     // Mouse handling of the view image, in scene pixels.
@@ -81,23 +78,28 @@ public:
     void FrameDblClick();
     void ViewImageWheel(int steps, Qt::KeyboardModifiers modifiers);
 
+signals:
+    // The author double-clicked the current part: the view shows it in the parts window.
+    void partOpened(TPartId id);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void HitTest(int x, int y);
+    // The top part under the point (it is to be moved), or 0 for none.
+    TPartId HitTest(int x, int y);
     // Moves or sizes by the mouse step and pushes it as part of the current drag.
     void DragStep(int dx, int dy);
     void Nudge(int dx, int dy, bool held);
     void PushLayouts(const QList<std::pair<TPartId, TCellLayout>> &layouts, const QString &text, TMergeKind kind,
                      int serial);
-    void NotifyChanged(const QList<std::pair<TPartId, TCellLayout>> &layouts);
     void Invalidate();
     void RebuildView();
     void DrawOutline(const QRect &bounds, bool invert);
 
     TComposition &FComposition;
     TCompositor FCompositor;
+    TMode FMode = Idle;
     TBitmap FView;       // the view image, 632 x 420
     TBitmap FDecoBitmap; // the decorated picture while it is shown
     bool FShowDecorated = false;

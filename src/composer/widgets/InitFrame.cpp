@@ -80,7 +80,7 @@ TinitFrame::TinitFrame(QWidget *parent) : QWidget(parent)
                                   QStringLiteral("mirror=０か１"), this);
     FlipCheckBox = MakeCheckBox("FlipCheckBox", QStringLiteral("縦反転"), QRect(60, 144, 61, 17),
                                 QStringLiteral("flip=０か１"), this);
-    // Programmatic changes notify too; FUpdating keeps setImageInfo and reset quiet.
+    // Programmatic changes signal too; setImageInfo and reset block them.
     connect(MirrorCheckBox, &QCheckBox::toggled, this, [this] { MaskComboBoxChange(); });
     connect(FlipCheckBox, &QCheckBox::toggled, this, [this] { MaskComboBoxChange(); });
 
@@ -125,7 +125,8 @@ void TinitFrame::setImageInfo(TImageInfo *info)
 {
     if (!info)
         return;
-    FUpdating = true;
+    const TImageInfoPtr held(info);
+    const QSignalBlocker quiet(this);
     Edit1->setValue(info->NoisePoint);
     ShowIndex(FilterComboBox, info->Filter);
     ShowIndex(MaskComboBox, info->Mask);
@@ -135,25 +136,24 @@ void TinitFrame::setImageInfo(TImageInfo *info)
     ShowIndex(turnComboBox, info->Turn);
     FlipCheckBox->setChecked(info->Flip);
     MirrorCheckBox->setChecked(info->Mirror);
-    FUpdating = false;
-    info->Release();
 }
 
 void TinitFrame::reset()
 {
-    FUpdating = true;
+    const QSignalBlocker quiet(this);
     Edit1->setValue(0);
     for (QComboBox *box : {RGBComboBox, FilterComboBox, ColorMapComboBox, MaskComboBox, turnComboBox, noiseBox})
         box->setCurrentIndex(0);
     FlipCheckBox->setChecked(false);
     MirrorCheckBox->setChecked(false);
-    FUpdating = false;
 }
 
 void TinitFrame::MaskComboBoxChange()
 {
-    if (!FUpdating && NotifyArrangeEvent)
-        NotifyArrangeEvent(getImageInfo());
+    if (signalsBlocked())
+        return;
+    const TImageInfoPtr effects(getImageInfo());
+    emit effectsEdited(*effects);
 }
 
 void TinitFrame::BitBtn1Click()
