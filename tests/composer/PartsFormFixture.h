@@ -4,11 +4,12 @@
 
 #include "ComposerFixture.h"
 
-#include "composer/widgets/DirListFrame.h"
 #include "composer/parts/PartsForm.h"
 #include "composer/view/ViewForm.h"
+#include "composer/widgets/DirListFrame.h"
 #include "engine/PathCtrl.h"
 #include "pixels/BmpCodec.h"
+#include "support/RecordingSink.h"
 #include "system/MemoryClipboard.h"
 
 #include <QComboBox>
@@ -97,7 +98,6 @@ protected:
         Parts.SetPathCtrl(&Paths);
         Parts.SetAddingForm(&View);
         View.ShowInPartsWindow = [this](TImageInfo *info) { Parts.ShowInPartsWindow(info); };
-        Parts.Beep = [this] { ++Beeps; };
         Parts.ReEditRequest = [this](const QString &path, bool clearFirst) { Requests.emplace_back(path, clearFirst); };
         Parts.SetFlagNames({QStringLiteral("f1"), QStringLiteral("Flag2")});
         Parts.ListScenarioFolder();
@@ -132,10 +132,10 @@ protected:
     const TImageInfo &PartInfoOf(int index) { return *C().Part(index).Info; }
     TComposition &C() { return View.Composition(); }
 
+    TRecordingSink Sink; // the windows' beeps and messages, where a test installs no sink of its own
     TPartsEngine Engine;
     TPathCtrl Paths;
     TViewForm View;
     TPartsForm Parts;
-    int Beeps = 0;
     std::vector<std::pair<QString, bool>> Requests;
 };

@@ -1,8 +1,8 @@
 #include "composer/dialogs/MessageEntryDlg.h"
 
-#include "composer/widgets/FormFont.h"
-#include "composer/widgets/WindowInterfaces.h"
 #include "composer/model/PartName.h"
+#include "composer/widgets/WindowInterfaces.h"
+#include "desktop/FormFont.h"
 
 #include <QGuiApplication>
 #include <QLabel>

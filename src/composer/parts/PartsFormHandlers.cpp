@@ -1,11 +1,12 @@
 // The parts window's buttons and its clipboard exchange.
 
+#include "composer/model/PartName.h"
+#include "composer/model/PasteMessages.h"
+#include "composer/model/PastedFile.h"
+#include "composer/model/PictureLoad.h"
+#include "composer/parts/PartsForm.h"
 #include "composer/widgets/DirListFrame.h"
 #include "composer/widgets/InitFrame.h"
-#include "composer/parts/PartsForm.h"
-#include "composer/model/PasteMessages.h"
-#include "composer/model/PartName.h"
-#include "composer/model/PictureLoad.h"
 #include "effects/ABitmap.h"
 #include "engine/CWCellDirector.h"
 #include "engine/PathCtrl.h"
@@ -62,7 +63,7 @@ void TPartsForm::entryBitBtnClick()
     const bool canPlace =
         !name.isEmpty() && (ReEditing || (DirListFrame1->IsFileSelected() && FPreview.PixelCount() != 0));
     if (!canPlace || name == QStringLiteral("init") || !FView) {
-        Beep();
+        MessageSink()->Beep();
         return;
     }
     if (const QString problem = PartNameProblem(name); !problem.isEmpty()) {
@@ -91,7 +92,7 @@ void TPartsForm::backBitBtnClick()
                                            TPictureLoad::LimitNote(FDirector.PixelWorkLimit),
                                        QString());
         else
-            Beep();
+            MessageSink()->Beep();
         return;
     }
     FView->SetBackground(dirType, DirListFrame1->SelectedRelativeName(), &picture);
@@ -108,10 +109,10 @@ void TPartsForm::reEditButtonClick()
     const QString path = DirListFrame1->SelectedFullName();
     if (path.isEmpty() || !ReEditRequest || !TFileSystem::FileExists(path) ||
         TLogicalPath::ExtractFileExt(path).toLower() != QStringLiteral(".lyr1")) {
-        Beep();
+        MessageSink()->Beep();
         return;
     }
-    Beep();
+    MessageSink()->Beep();
     switch (AskClearFirst()) {
     case QMessageBox::Yes:
         // Save is pointed at the file once it has loaded: before, the unsaved-changes question and
@@ -134,7 +135,7 @@ void TPartsForm::srcBitBtnClick()
     const QString path = DirListFrame1->SelectedFullName();
     const QString native = TFileSystem::NativePath(path);
     if (native.isEmpty() || !TFileSystem::FileExists(path) || !OpenUrl(QUrl::fromLocalFile(native)))
-        Beep();
+        MessageSink()->Beep();
 }
 
 void TPartsForm::CopyToClipboard(std::uint8_t mode)
@@ -156,7 +157,7 @@ void TPartsForm::CopyToClipboard(std::uint8_t mode)
             static_cast<TCopyMode>(mode) == TCopyMode::Content ? director.CopyContent(cells) : director.CopyView(cells);
     }
     if (!copied)
-        Beep();
+        MessageSink()->Beep();
 }
 
 TImageInfoPtr TPartsForm::PastedCell(bool &offered, QString &error) const
@@ -188,20 +189,13 @@ void TPartsForm::PasteFromClipboard()
         if (offered && !error.isEmpty())
             ReportDamagedPaste(error);
         else if (offered)
-            Beep();
+            MessageSink()->Beep();
         return;
     }
     FReEditFileName = cell->FileName;
-    const QString scenarioDir = FPaths ? FPaths->ScenarioDir : QString();
-    const QString exeDir = FPaths ? FPaths->ExeDir : QString();
-    const QString inScenario = scenarioDir + QLatin1Char('\\') + FReEditFileName;
-    const QString inTable = exeDir + QStringLiteral("\\data\\table\\") + FReEditFileName;
-    if (!FReEditFileName.isEmpty() && !scenarioDir.isEmpty() && TFileSystem::FileExists(inScenario)) {
-        FReEditDirType = 4;
-        LoadInto(inScenario, FSource);
-    } else if (!FReEditFileName.isEmpty() && !exeDir.isEmpty() && TFileSystem::FileExists(inTable)) {
-        FReEditDirType = 2;
-        LoadInto(inTable, FSource);
+    if (const std::optional<TPastedFile> found = FindPastedFile(FPaths ? *FPaths : TPathCtrl(), FReEditFileName)) {
+        FReEditDirType = found->DirType;
+        LoadInto(found->Path, FSource);
     } else {
         // Found nowhere: a blank of the cell's size; the record names no dirtype, so it stays.
         MakeBlankSource(cell->Layout.Width, cell->Layout.Height, FSource.BrushColor());

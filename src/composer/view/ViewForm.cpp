@@ -1,10 +1,11 @@
 #include "composer/view/ViewForm.h"
 
-#include "composer/widgets/InitFrame.h"
 #include "composer/dialogs/MessageEntryDlg.h"
 #include "composer/dialogs/TempPosForm.h"
-#include "composer/view/ViewReplay.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/view/ViewReplay.h"
+#include "composer/widgets/InitFrame.h"
+#include "pixels/QtColor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -94,11 +95,10 @@ TViewForm::TViewForm(TPathCtrl &paths, QWidget *parent) : QWidget(parent), FPath
         return layout;
     };
     AskColor = [this](TColorRef current) -> std::optional<TColorRef> {
-        const QColor initial(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF);
-        const QColor chosen = QColorDialog::getColor(initial, this);
+        const QColor chosen = QColorDialog::getColor(ToQColor(current), this);
         if (!chosen.isValid())
             return std::nullopt;
-        return static_cast<TColorRef>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+        return ToColorRef(chosen);
     };
     RefreshBackground();
     viewTabControlChange();

@@ -1,13 +1,13 @@
 // The view window's handlers: the composition's signals shown in the controls, and the controls'
 // events turned into commands.
 
-#include "composer/model/CompositionFile.h"
-#include "composer/widgets/InitFrame.h"
-#include "composer/view/ViewForm.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/model/CompositionFile.h"
 #include "composer/model/PartName.h"
+#include "composer/view/ViewForm.h"
+#include "composer/widgets/InitFrame.h"
+#include "system/MessageSink.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -212,7 +212,7 @@ void TViewForm::RenameCurrent()
     const QString name = TrimmedPartName(*asked);
     const int holder = FComposition.IndexOfName(name);
     if (!PartNameProblem(name).isEmpty() || (holder >= 0 && FComposition.Part(holder).Id != id)) {
-        QApplication::beep();
+        MessageSink()->Beep();
         return;
     }
     CompositionEdit::RenamePart(FComposition, id, name);

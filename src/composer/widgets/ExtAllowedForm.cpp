@@ -1,8 +1,8 @@
 #include "composer/widgets/ExtAllowedForm.h"
 
-#include "composer/widgets/FormFont.h"
-#include "textfile/LatinText.h"
+#include "desktop/FormFont.h"
 #include "system/LogicalPath.h"
+#include "textfile/LatinText.h"
 
 #include <QCheckBox>
 #include <QPushButton>
