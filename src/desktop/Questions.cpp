@@ -1,7 +1,8 @@
 #include "desktop/Questions.h"
 
+#include "desktop/DocumentWindow.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 
 namespace {
@@ -64,7 +65,7 @@ bool MayDropChanges(bool modified, const QString &documentName,
 bool AskOverwriteBox(QWidget *parent, const QString &caption, const QString &fileName)
 {
     return AskQuestion(parent, caption,
-                       QStringLiteral("%1 は既にあります。\n上書きしますか？").arg(QDir::toNativeSeparators(fileName)),
+                       QStringLiteral("%1 は既にあります。\n上書きしますか？").arg(ShownPath(fileName)),
                        {{QMessageBox::Yes, QStringLiteral("上書きする")}, {QMessageBox::No, QStringLiteral("やめる")}},
                        QMessageBox::No) == QMessageBox::Yes;
 }

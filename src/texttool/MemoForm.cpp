@@ -1,5 +1,6 @@
 #include "texttool/MemoForm.h"
 
+#include "desktop/DocumentWindow.h"
 #include "desktop/FormFont.h"
 #include "effects/TextFont.h"
 #include "system/MessageSink.h"
@@ -135,7 +136,7 @@ void TMemoForm::ReadTags(const QString &tagFolder)
         decCB->setCurrentIndex(-1);
         MessageSink()->ShowMessage(
             QStringLiteral("タグ一覧 %1 の %2 行目が空行です。それより後の行は読み込みませんでした。")
-                .arg(QDir::toNativeSeparators(fileName), QString::number(list.BlankLine)),
+                .arg(ShownPath(fileName), QString::number(list.BlankLine)),
             QString());
     } else if (decCB->count() > 0) {
         decCB->setCurrentIndex(0);
