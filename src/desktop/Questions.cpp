@@ -1,17 +1,31 @@
 #include "desktop/Questions.h"
 
-#include <QDir>
+#include "desktop/DocumentWindow.h"
+
+#include <QApplication>
 #include <QPushButton>
+
+namespace {
+
+QMessageBox::StandardButton Ask(QMessageBox::Icon icon, QWidget *parent, const QString &caption, const QString &text,
+                                const QList<std::pair<QMessageBox::StandardButton, QString>> &buttons,
+                                QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    for (const auto &[button, buttonText] : buttons)
+        box.addButton(button)->setText(buttonText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
 
 QMessageBox::StandardButton AskQuestion(QWidget *parent, const QString &caption, const QString &text,
                                         const QList<std::pair<QMessageBox::StandardButton, QString>> &buttons,
                                         QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
-    for (const auto &[button, buttonText] : buttons)
-        box.addButton(button)->setText(buttonText);
-    box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return Ask(QMessageBox::Question, parent, caption, text, buttons, defaultButton);
 }
 
 TSaveAnswer AskSaveChangesBox(QWidget *parent, const QString &caption, const QString &documentName)
@@ -31,17 +45,13 @@ TSaveAnswer AskSaveChangesBox(QWidget *parent, const QString &caption, const QSt
     }
 }
 
-bool AskOverwriteBox(QWidget *parent, const QString &caption, const QString &fileName)
+bool MayDropChanges(bool modified, const QString &documentName,
+                    const std::function<TSaveAnswer(const QString &documentName)> &ask,
+                    const std::function<bool()> &save)
 {
-    return AskQuestion(parent, caption,
-                       QStringLiteral("%1 は既にあります。\n上書きしますか？").arg(QDir::toNativeSeparators(fileName)),
-                       {{QMessageBox::Yes, QStringLiteral("上書きする")}, {QMessageBox::No, QStringLiteral("やめる")}},
-                       QMessageBox::No) == QMessageBox::Yes;
-}
-
-bool MayGoOnAfter(TSaveAnswer answer, const std::function<bool()> &save)
-{
-    switch (answer) {
+    if (!modified)
+        return true;
+    switch (ask(documentName)) {
     case TSaveAnswer::Save:
         return save();
     case TSaveAnswer::Discard:
@@ -50,4 +60,24 @@ bool MayGoOnAfter(TSaveAnswer answer, const std::function<bool()> &save)
         break;
     }
     return false;
+}
+
+bool AskOverwriteBox(QWidget *parent, const QString &caption, const QString &fileName)
+{
+    return AskQuestion(parent, caption,
+                       QStringLiteral("%1 は既にあります。\n上書きしますか？").arg(ShownPath(fileName)),
+                       {{QMessageBox::Yes, QStringLiteral("上書きする")}, {QMessageBox::No, QStringLiteral("やめる")}},
+                       QMessageBox::No) == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton AskClearEditing(QWidget *parent)
+{
+    // The box closed any other way is a cancel.
+    const QMessageBox::StandardButton answer = Ask(QMessageBox::NoIcon, parent, QApplication::applicationDisplayName(),
+                                                   QStringLiteral("編集中のデータをクリアしますか？"),
+                                                   {{QMessageBox::Yes, QStringLiteral("はい")},
+                                                    {QMessageBox::No, QStringLiteral("いいえ")},
+                                                    {QMessageBox::Cancel, QStringLiteral("キャンセル")}},
+                                                   QMessageBox::NoButton);
+    return answer == QMessageBox::Yes || answer == QMessageBox::No ? answer : QMessageBox::Cancel;
 }

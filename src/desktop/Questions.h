@@ -20,9 +20,17 @@ QMessageBox::StandardButton AskQuestion(QWidget *parent, const QString &caption,
 // "<documentName> は変更されています。変更を保存しますか？" with 保存する / 保存しない / キャンセル.
 TSaveAnswer AskSaveChangesBox(QWidget *parent, const QString &caption, const QString &documentName);
 
-// Whether the caller may go on after the answer: after saving when `save` succeeded, after
-// discarding, never after cancelling.
-bool MayGoOnAfter(TSaveAnswer answer, const std::function<bool()> &save);
+// Whether the caller may drop the document's unsaved changes: at once when it has none; otherwise
+// `ask` is asked about `documentName`, and the caller goes on after saving when `save` succeeded,
+// after discarding, never after cancelling.
+bool MayDropChanges(bool modified, const QString &documentName,
+                    const std::function<TSaveAnswer(const QString &documentName)> &ask,
+                    const std::function<bool()> &save);
 
 // "<fileName> は既にあります。上書きしますか？"; true to overwrite.
 bool AskOverwriteBox(QWidget *parent, const QString &caption, const QString &fileName);
+
+// "編集中のデータをクリアしますか？" without an icon, titled with the application's name; Yes, No or
+// Cancel (also for Escape and for closing the box). Layerwright asks it before a pasted content
+// and before a settings file is re-edited.
+QMessageBox::StandardButton AskClearEditing(QWidget *parent);

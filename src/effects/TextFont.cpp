@@ -3,8 +3,8 @@
 #include "effects/ResolvedFont.h"
 #include "effects/TextAdvance.h"
 #include "effects/ThreadCache.h"
+#include "pixels/QtColor.h"
 
-#include <QColor>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
@@ -115,7 +115,7 @@ TFace MakeFace(const TTextFont &font)
     qfont.setUnderline(font.Underline);
     qfont.setStrikeOut(font.StrikeOut);
     qfont.setStyleStrategy(QFont::NoAntialias);
-    // Plain text output of the original platform does not kern; advances must add up the same.
+    // Plain output does not kern: a run is as wide as its characters' advances added up.
     qfont.setKerning(false);
     qfont.setPixelSize(kReferencePixels);
     QRawFont raw = QRawFont::fromFont(qfont);
@@ -342,8 +342,7 @@ QPoint DrawPlainText(TBitmap &bitmap, int x, int y, const TTextFont &font, QStri
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(DrawingFont(resolved));
-        const auto color = static_cast<std::uint32_t>(font.Color);
-        painter.setPen(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+        painter.setPen(ToQColor(font.Color));
         painter.drawText(QPoint(Saturate(x + visible.Offset), y + resolved.Ascent), visible.Text.toString());
     }
     return QPoint(Saturate(x + advance), y);

@@ -3,9 +3,9 @@
 // the smooth (2 x 2 supersampled) drawing. Both programs draw every run of tagged text through
 // these two functions, so a document looks the same in the composer and in the text tool.
 //
-// Heights are those of the original platform's fonts: a positive height is the font's cell height
-// (ascent plus descent) in pixels, a negative one the character height (cell height without the
-// internal leading). The Japanese faces documents name are drawn with installed look-alikes (see
+// Heights are as documents write them: a positive height is the font's cell height (ascent plus
+// descent) in pixels, a negative one the character height (cell height without the internal
+// leading). The Japanese faces documents name are drawn with installed look-alikes (see
 // InstallFontSubstitutes); the name itself is kept as written.
 
 #include "pixels/Bitmap.h"
@@ -37,7 +37,7 @@ struct TTextFont {
     bool operator==(const TTextFont &) const = default;
 };
 
-// Maps the Japanese faces of the original platform (in their Japanese and Latin spellings) to
+// Maps the Japanese faces documents name (in their Japanese and Latin spellings) to
 // metric-compatible installed faces. Safe to call more than once; the drawing functions call it
 // themselves, programs call it at start-up so that font lists show the same mapping.
 void InstallFontSubstitutes();
@@ -45,9 +45,9 @@ void InstallFontSubstitutes();
 // The Qt font that draws `font`: the substitute face (or the default face's substitute when the face
 // is neither installed nor substituted), a pixel size whose cell height matches the height (the
 // largest one below it when no size matches exactly; 0 counts as 12), the styles, no kerning and no
-// anti-aliasing (plain output of the original platform is aliased and unkerned). Glyphs are capped at
-// 4096 pixels whatever a document asks for. Results are cached; all of these functions need a
-// QGuiApplication.
+// anti-aliasing (plain output is aliased and unkerned; smoothing is the smooth drawing's). Glyphs
+// are capped at 4096 pixels whatever a document asks for. Results are cached; all of these
+// functions need a QGuiApplication.
 QFont MakeQFont(const TTextFont &font);
 
 // Width (advance) and cell height of `text` drawn as one line in `font`.

@@ -1,8 +1,8 @@
 #pragma once
 // The pixel surface: one contiguous buffer of 32-bit pixels (bytes blue, green, red, fourth), row 0
-// at the top, stride = width * 4. It stands in for the original platform's bitmap and carries the
-// same drawing state the engine relies on: the Transparent flag, the transparent colour and the
-// brush colour that fills area uncovered by a size change.
+// at the top, stride = width * 4. It carries the drawing state the engine relies on: the
+// Transparent flag, the transparent colour and the brush colour that fills area uncovered by a
+// size change.
 //
 // The buffer is 64-byte aligned and allocated once per size change; nothing allocates per row.
 // AsImage() gives a QImage over the same memory for text drawing and display (no copy).

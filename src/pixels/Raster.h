@@ -1,7 +1,7 @@
 #pragma once
 // The raster operations the pixel library and the engine draw with: rectangle copies, nearest-pixel
 // stretches (plain, AND, OR), the transparent stretch-draw, fills, one-pixel lines and the monochrome
-// mask. They stand in for the original platform's block transfers.
+// mask. Every block transfer of the programs is one of these.
 //
 // Rectangles are given as a corner and a size. Every operation clips to both bitmaps: positions may
 // be negative, rectangles may reach past any edge, and a pixel whose target or source lies outside

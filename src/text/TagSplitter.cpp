@@ -7,7 +7,7 @@
 
 namespace {
 
-// Pen moves wrap at 32 bits as the original's did; a signed overflow would be undefined here.
+// Pen moves wrap at 32 bits; adding unsigned keeps the wrap defined, where a signed overflow is not.
 std::int32_t WrappingAdd(std::int32_t a, std::int32_t b)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));

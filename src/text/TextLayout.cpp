@@ -18,7 +18,7 @@
 
 namespace {
 
-// The original arithmetic is 32-bit and wraps; so does ours, without undefined behaviour.
+// Layout positions are 32-bit and wrap on overflow; adding unsigned keeps the wrap defined.
 std::int32_t WrapAdd(std::int32_t a, std::int32_t b)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));

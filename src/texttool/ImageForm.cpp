@@ -29,7 +29,7 @@ TImageForm::TImageForm(QWidget *parent) : QWidget(parent, Qt::Window)
     FPicture = QImage(SceneWidth, SceneHeight, QImage::Format_RGB32);
     FPicture.fill(Qt::white);
     Image1->setPixmap(QPixmap::fromImage(FPicture));
-    // The original form was 696 x 480 outside; this client area keeps the picture's margins.
+    // Opens just large enough for a scene-sized picture with its margins.
     resize(surface->size());
 }
 

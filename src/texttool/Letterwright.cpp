@@ -1,18 +1,19 @@
 #include "texttool/Letterwright.h"
 
+#include "desktop/DocumentWindow.h"
 #include "desktop/FileDrops.h"
+#include "desktop/FormFont.h"
 #include "system/FileSystem.h"
+#include "system/LogicalPath.h"
 #include "system/MessageSink.h"
 #include "texttool/ImageForm.h"
 #include "texttool/MemoForm.h"
 #include "texttool/SCXFrame.h"
-#include "texttool/WindowFont.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -34,15 +35,6 @@ const QString kOpenFilter = QStringLiteral("（文字描画ファイル scrb・t
                             kScrbFilter + QStringLiteral(";;") + kTextFilter;
 const QString kSaveFilter = kScrbFilter + QStringLiteral(";;") + kTextFilter;
 
-// The extension with its dot, as the original platform cuts it: from the last dot of the last
-// path component; empty when that component has none.
-QString Extension(const QString &fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    const qsizetype separator = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
-    return dot > separator ? fileName.mid(dot) : QString();
-}
-
 QPushButton *Button(const char *name, const QString &caption, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
@@ -50,17 +42,12 @@ QPushButton *Button(const char *name, const QString &caption, QWidget *parent)
     return button;
 }
 
-QString Shown(const QString &fileName)
-{
-    return QDir::toNativeSeparators(fileName);
-}
-
 } // namespace
 
 TLetterwright::TLetterwright(const QString &tagFolder, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Letterwright"));
-    setFont(WindowFont());
+    setFont(FormFont(12));
 
     SCXFrame1 = new TSCXFrame(this);
     SCXFrame1->setObjectName(QStringLiteral("SCXFrame1"));
@@ -155,7 +142,7 @@ void TLetterwright::OpenDocument(const QString &fileName)
 {
     QString why;
     if (!SCXFrame1->LoadDocument(fileName, &why)) {
-        MessageSink()->ShowMessage(QStringLiteral("%1 を開けませんでした。\n%2").arg(Shown(fileName), why), QString());
+        ReportNotOpened(fileName, why);
         return;
     }
     FImageForm->hide();
@@ -196,7 +183,7 @@ bool TLetterwright::SaveAs()
     if (choice.FileName.isEmpty())
         return false;
     QString fileName = choice.FileName;
-    if (Extension(fileName).isEmpty())
+    if (TLogicalPath::ExtractFileExt(fileName).isEmpty())
         fileName += choice.TextType ? QStringLiteral(".txt") : QStringLiteral(".scrb");
     if (TFileSystem::Exists(fileName) && !AskOverwrite(fileName))
         return false;
@@ -208,7 +195,7 @@ bool TLetterwright::WriteDocument(const QString &fileName)
     SCXFrame1->SetLines(FTextForm->GetLines());
     QString why;
     if (!SCXFrame1->SaveDocument(fileName, &why)) {
-        MessageSink()->ShowMessage(QStringLiteral("%1 に保存できませんでした。\n%2").arg(Shown(fileName), why),
+        MessageSink()->ShowMessage(QStringLiteral("%1 に保存できませんでした。\n%2").arg(ShownPath(fileName), why),
                                    QString());
         return false;
     }
@@ -251,10 +238,8 @@ bool TLetterwright::IsModified() const
 
 bool TLetterwright::MayDiscardChanges()
 {
-    if (!IsModified())
-        return true;
     const QString name = FFileName.isEmpty() ? QStringLiteral("新しい文書") : QFileInfo(FFileName).fileName();
-    return MayGoOnAfter(AskSaveChanges(name), [this] { return Save(); });
+    return MayDropChanges(IsModified(), name, AskSaveChanges, [this] { return Save(); });
 }
 
 void TLetterwright::closeEvent(QCloseEvent *event)
@@ -275,9 +260,7 @@ void TLetterwright::MarkUnchanged()
 
 void TLetterwright::UpdateCaption()
 {
-    setWindowTitle(FFileName.isEmpty() ? QStringLiteral("Letterwright[*]")
-                                       : QStringLiteral("Letterwright - %1[*]").arg(FFileName));
-    setWindowModified(IsModified());
+    ShowCaption(*this, QStringLiteral("Letterwright"), FFileName, IsModified());
 }
 
 void TLetterwright::ShowPicture()

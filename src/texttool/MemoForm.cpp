@@ -1,8 +1,9 @@
 #include "texttool/MemoForm.h"
 
+#include "desktop/DocumentWindow.h"
+#include "desktop/FormFont.h"
 #include "effects/TextFont.h"
 #include "system/MessageSink.h"
-#include "texttool/WindowFont.h"
 
 #include <QAbstractUndoItem>
 #include <QAction>
@@ -41,13 +42,13 @@ TMemoForm::TMemoForm(const QString &tagFolder, QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("MemoForm"));
     setWindowTitle(QStringLiteral("テキストウィンドウ"));
-    setFont(WindowFont());
+    setFont(FormFont(12));
     CreateControls();
     CreateActions();
     FMemento = std::make_unique<TUndoTextMement>();
     FOriginator = std::make_unique<TTextOriginator>(RichEdit1);
     ReadTags(tagFolder);
-    // The form's outer size on the original platform was 434 x 449; this is its client area.
+    // Room for the tag bar and a page of body text; the frame comes around it.
     resize(426, 422);
 }
 
@@ -135,7 +136,7 @@ void TMemoForm::ReadTags(const QString &tagFolder)
         decCB->setCurrentIndex(-1);
         MessageSink()->ShowMessage(
             QStringLiteral("タグ一覧 %1 の %2 行目が空行です。それより後の行は読み込みませんでした。")
-                .arg(QDir::toNativeSeparators(fileName), QString::number(list.BlankLine)),
+                .arg(ShownPath(fileName), QString::number(list.BlankLine)),
             QString());
     } else if (decCB->count() > 0) {
         decCB->setCurrentIndex(0);
@@ -166,8 +167,8 @@ bool TMemoForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMemoForm::SetLines(const QStringList &lines)
 {
-    // Every line ends with a break, as lines added to the original edit control did; GetLines
-    // drops the one empty line that follows, so a trailing empty body line survives the round trip.
+    // Every line ends with its own break; GetLines drops the one empty line that follows, so a
+    // trailing empty body line survives the round trip.
     QString text;
     for (const QString &line : lines)
         text += line + u'\n';

@@ -1,8 +1,8 @@
 #include "texttool/SCXFrame.h"
 
 #include "effects/TextFont.h"
+#include "pixels/QtColor.h"
 #include "text/ADTextImage.h"
-#include "texttool/WindowFont.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -23,19 +23,6 @@
 namespace {
 
 const QString kSampleDefaultFace = QStringLiteral("ＭＳ Ｐゴシック");
-
-QColor ToQColor(TColorRef color)
-{
-    const auto c = static_cast<std::uint32_t>(color);
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-TColorRef ToColorRef(const QColor &color)
-{
-    return static_cast<TColorRef>(static_cast<std::uint32_t>(color.red()) |
-                                  (static_cast<std::uint32_t>(color.green()) << 8) |
-                                  (static_cast<std::uint32_t>(color.blue()) << 16));
-}
 
 QSpinBox *NumberBox(const char *name, int minimum, int maximum, int value, QWidget *parent)
 {

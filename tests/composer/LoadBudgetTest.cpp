@@ -362,7 +362,7 @@ TEST_F(PartsFormTest, AHugePictureIsHeldOnceByThePreviewTheBackgroundAndEveryPla
     EXPECT_EQ(c.UndoStack()->count(), 5);
     // Nothing but pictures of the scene's size was added to what the preview holds.
     EXPECT_LE(PixelsInUse() - previewed, 4 * SceneWidth * SceneHeight);
-    EXPECT_EQ(Beeps, 0);
+    EXPECT_EQ(Sink.Beeps, 0);
 }
 
 // A picture the renderer refuses makes no background, and the author is told why.
@@ -378,7 +378,7 @@ TEST_F(PartsFormTest, APictureTooLargeForTheRendererIsNotMadeTheBackground)
     ASSERT_EQ(sink.Messages.size(), 1);
     EXPECT_TRUE(sink.Messages[0].contains(u"画像が大きすぎるため、背景にできませんでした"_s));
     EXPECT_TRUE(sink.Messages[0].contains(u"1,073,741,824 画素"_s)) << sink.Messages[0].toStdString();
-    EXPECT_EQ(Beeps, 0);
+    EXPECT_EQ(sink.Beeps, 0);
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST_F(PartsFormTest, CopyModesPutTheCellTheContentTheAreaOrThePicture)
     const QImage image = QGuiApplication::clipboard()->image();
     EXPECT_EQ(image.size(), QSize(8, 6));
     EXPECT_EQ(image.pixel(3, 3) & 0xFFFFFF, 0x00FFFFu);
-    EXPECT_EQ(Beeps, 0);
+    EXPECT_EQ(Sink.Beeps, 0);
 }
 
 struct TPasteCase {
@@ -113,11 +113,10 @@ TEST_F(PartsFormTest, DamagedClipboardDataPastesNothing)
         for (qsizetype cut : {qsizetype(0), qsizetype(5), block.size() / 2, block.size() - 10}) {
             SCOPED_TRACE(format.toStdString() + " " + std::to_string(cut));
             scope.Clipboard.SetBytes(format, block.left(cut));
-            const TRecordingSink sink;
-            Beeps = 0;
+            TRecordingSink sink;
             Parts.PasteFromClipboard();
             // The view window's message, with the reason.
-            EXPECT_EQ(Beeps, 0);
+            EXPECT_EQ(sink.Beeps, 0);
             ASSERT_EQ(sink.Messages.size(), 1);
             EXPECT_TRUE(
                 sink.Messages[0].startsWith(u"クリップボードのデータが壊れているため、何も貼り付けませんでした。\n"_s))

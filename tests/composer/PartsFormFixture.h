@@ -9,6 +9,7 @@
 #include "composer/widgets/DirListFrame.h"
 #include "engine/PathCtrl.h"
 #include "pixels/BmpCodec.h"
+#include "support/RecordingSink.h"
 #include "system/MemoryClipboard.h"
 
 #include <QComboBox>
@@ -96,7 +97,6 @@ protected:
     {
         Parts.SetAddingForm(&View);
         QObject::connect(&View, &TViewForm::partSentToPartsWindow, &Parts, &TPartsForm::ShowInPartsWindow);
-        Parts.Beep = [this] { ++Beeps; };
         QObject::connect(&Parts, &TPartsForm::reEditRequested,
                          [this](const QString &path, bool clearFirst) { Requests.emplace_back(path, clearFirst); });
         Parts.SetFlagNames({QStringLiteral("f1"), QStringLiteral("Flag2")});
@@ -132,11 +132,11 @@ protected:
     const TImageInfo &PartInfoOf(int index) { return *C().Part(index).Info; }
     TComposition &C() { return View.Composition(); }
 
+    TRecordingSink Sink; // the windows' beeps and messages, where a test installs no sink of its own
     TPartsEngine Engine;
     TCompositionDocument Document;
     TPathCtrl &Paths = Document.Paths();
     TViewForm View;
     TPartsForm Parts;
-    int Beeps = 0;
     std::vector<std::pair<QString, bool>> Requests;
 };

@@ -141,7 +141,7 @@ TEST_F(PartsFormTest, PlacingANewPartTakesTheFileTheRootAndThePictureSize)
     EXPECT_EQ(PartInfoOf(1).SectionName, u"deep"_s); // typed in lower case
     EXPECT_EQ(PartInfoOf(1).FileName, u"sub\\deep.bmp"_s);
     EXPECT_EQ(C().Part(1).Picture.Pixel(2, 1), kGreen);
-    EXPECT_EQ(Beeps, 0);
+    EXPECT_EQ(Sink.Beeps, 0);
 }
 
 struct TRefusedCase {
@@ -166,9 +166,9 @@ TEST_F(PartsFormTest, PlacingIsRefusedWithABeep)
             ReEdit(u"kept"_s);
         TypeName(QString::fromUtf16(c.Name));
         const QByteArray before = Dump(C());
-        Beeps = 0;
+        Sink.Beeps = 0;
         QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
-        EXPECT_EQ(Beeps, 1);
+        EXPECT_EQ(Sink.Beeps, 1);
         EXPECT_EQ(Dump(C()), before);
     }
     TypeName(u"INIT"_s);
@@ -216,7 +216,7 @@ TEST_F(PartsFormTest, AReEditedPartGoesBackInPlaceAndANewNameCopiesIt)
     EXPECT_EQ(copy.FileName, u"green.bmp"_s);
     EXPECT_EQ(copy.DirType, 2);
     EXPECT_EQ(copy.Layout, hero.Layout);
-    EXPECT_EQ(Beeps, 0);
+    EXPECT_EQ(Sink.Beeps, 0);
 }
 
 TEST_F(PartsFormTest, TheBackgroundTakesTheFolderListsDirtypeAndClears)
@@ -275,13 +275,13 @@ TEST_F(PartsFormTest, TheReEditQuestionDecidesHowTheSettingsFileIsLoaded)
         ++asked;
         return QMessageBox::Yes;
     };
-    Beeps = 0;
+    Sink.Beeps = 0;
     Select(u"red.bmp"_s);
     QTest::mouseClick(Parts.reEditButton, Qt::LeftButton);
     Select(u"comp.lyr1"_s);
     QObject::disconnect(&Parts, &TPartsForm::reEditRequested, nullptr, nullptr);
     QTest::mouseClick(Parts.reEditButton, Qt::LeftButton);
-    EXPECT_EQ(Beeps, 2);
+    EXPECT_EQ(Sink.Beeps, 2);
     EXPECT_EQ(asked, 0);
 }
 

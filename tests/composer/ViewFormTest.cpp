@@ -2,6 +2,7 @@
 
 #include "composer/view/ViewForm.h"
 #include "composer/widgets/InitFrame.h"
+#include "support/RecordingSink.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -190,20 +191,24 @@ TEST_F(ViewFormTest, ADragOrANudgeShowsTheFieldsOncePerChangeAndNeverAppliesThem
     EXPECT_EQ(C().UndoStack()->count(), 7); // five parts added, the drag, the step
 }
 
-TEST_F(ViewFormTest, RenameRefusesEmptyAndTakenNames)
+TEST_F(ViewFormTest, RenameRefusesEmptyAndTakenNamesWithABeep)
 {
     SelectRows({2}, 2);
     const struct {
         QString Answer;
         QString Name;
-    } cases[] = {{QString(), QStringLiteral("p2")},
-                 {QStringLiteral("P4"), QStringLiteral("p2")},
-                 {QStringLiteral("木"), QStringLiteral("木")}};
+        int Beeps;
+    } cases[] = {{QString(), QStringLiteral("p2"), 1},
+                 {QStringLiteral("P4"), QStringLiteral("p2"), 1},
+                 {QStringLiteral("木"), QStringLiteral("木"), 0}};
     for (const auto &c : cases) {
+        TRecordingSink sink;
         View.AskPartName = [&](const QString &) { return std::optional<QString>(c.Answer); };
         QTest::keyClick(View.PartsListBox, Qt::Key_Space);
         EXPECT_EQ(C().Part(2).Name(), c.Name);
         EXPECT_EQ(View.PartsListBox->item(2)->text(), c.Name);
+        EXPECT_EQ(sink.Beeps, c.Beeps) << c.Answer.toStdString();
+        EXPECT_TRUE(sink.Messages.isEmpty());
     }
     View.AskPartName = [](const QString &) { return std::optional<QString>(); };
     QTest::keyClick(View.PartsListBox, Qt::Key_Space);

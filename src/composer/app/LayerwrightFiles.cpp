@@ -4,15 +4,16 @@
 #include "composer/app/Layerwright.h"
 
 #include "composer/app/StartOptions.h"
+#include "composer/parts/PartsForm.h"
 #include "composer/template/LYRTmpForm.h"
 #include "composer/view/ViewForm.h"
 #include "composer/widgets/LoadProgress.h"
+#include "desktop/DocumentWindow.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "system/MessageSink.h"
 #include "textfile/LatinText.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStatusBar>
@@ -24,11 +25,6 @@ const QString kSettingsFilter = QStringLiteral("設定ファイル (*.lyr1)");
 const QString kBitmapFilter = QStringLiteral("画像ファイル (*.bmp)");
 const QString kPngFilter = QStringLiteral("PNG 画像 (*.png)");
 
-QString Shown(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 QString Extension(const QString &path)
 {
     return LowerLatin(TLogicalPath::ExtractFileExt(path));
@@ -38,11 +34,6 @@ QString Extension(const QString &path)
 QString ChangeFileExt(const QString &path, const QString &ext)
 {
     return path.chopped(TLogicalPath::ExtractFileExt(path).size()) + ext;
-}
-
-void ReportNotOpened(const QString &path, const QString &why)
-{
-    MessageSink()->ShowMessage(QStringLiteral("%1 を開けませんでした。\n%2").arg(Shown(path), why), QString());
 }
 
 } // namespace
@@ -165,7 +156,7 @@ void TLayerwright::ReEditRequest(const QString &path, bool clearFirst)
     }
     // Once, after the windows show what was loaded.
     if (!FDocument.LoadNotice().isEmpty())
-        MessageSink()->ShowMessage(FDocument.LoadNotice(), Shown(path));
+        MessageSink()->ShowMessage(FDocument.LoadNotice(), ShownPath(path));
 }
 
 bool TLayerwright::FileSave1Execute()
@@ -197,8 +188,8 @@ bool TLayerwright::WriteSettings(const QString &path)
     QString why;
     if (!FDocument.Save(path, &why)) {
         MessageSink()->ShowMessage(
-            QStringLiteral("「%1」を保存できませんでした。元のファイルはそのままです。\n%2").arg(Shown(path), why),
-            Shown(path));
+            QStringLiteral("「%1」を保存できませんでした。元のファイルはそのままです。\n%2").arg(ShownPath(path), why),
+            ShownPath(path));
         return false;
     }
     return true;
@@ -208,8 +199,8 @@ bool TLayerwright::WritePicture(const QString &path)
 {
     QString why;
     if (!FView->SaveShownPicture(path, &why)) {
-        MessageSink()->ShowMessage(QStringLiteral("画像を「%1」に保存できませんでした。\n%2").arg(Shown(path), why),
-                                   Shown(path));
+        MessageSink()->ShowMessage(QStringLiteral("画像を「%1」に保存できませんでした。\n%2").arg(ShownPath(path), why),
+                                   ShownPath(path));
         return false;
     }
     return true;
@@ -233,23 +224,20 @@ bool TLayerwright::IsModified() const
 
 bool TLayerwright::MayDiscardChanges()
 {
-    if (!IsModified())
-        return true;
     const QString &file = FDocument.FileName();
     const QString name =
         Extension(file) == u".lyr1" ? TLogicalPath::ExtractFileName(file) : QStringLiteral("新しい合成");
-    return MayGoOnAfter(AskSaveChanges(name), [this] { return FileSave1Execute(); });
+    return MayDropChanges(IsModified(), name, AskSaveChanges, [this] { return FileSave1Execute(); });
 }
 
 void TLayerwright::SetCaptionPath(const QString &path)
 {
-    FCaptionPath = Shown(path);
+    FCaptionPath = ShownPath(path);
     UpdateCaption();
 }
 
 void TLayerwright::UpdateCaption()
 {
-    setWindowTitle(FCaptionPath.isEmpty() ? QStringLiteral("Layerwright[*]")
-                                          : QStringLiteral("Layerwright - \"%1\"[*]").arg(FCaptionPath));
-    setWindowModified(IsModified());
+    ShowCaption(*this, QStringLiteral("Layerwright"), FCaptionPath.isEmpty() ? QString() : u'"' + FCaptionPath + u'"',
+                IsModified());
 }

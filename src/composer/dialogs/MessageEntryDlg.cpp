@@ -1,8 +1,8 @@
 #include "composer/dialogs/MessageEntryDlg.h"
 
 #include "composer/model/PartName.h"
-#include "composer/widgets/FormFont.h"
 #include "composer/widgets/WindowInterfaces.h"
+#include "desktop/FormFont.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "composer/dialogs/TempPosForm.h"
 
-#include "composer/widgets/FormFont.h"
+#include "desktop/FormFont.h"
 #include "system/FileSystem.h"
 #include "textfile/IniDocument.h"
 

@@ -2,18 +2,18 @@
 
 #include "composer/model/CompositionPlace.h"
 #include "composer/model/LoadFailure.h"
-#include "composer/widgets/ClearQuestion.h"
 #include "composer/widgets/DirListFrame.h"
-#include "composer/widgets/FormFont.h"
 #include "composer/widgets/InitFrame.h"
+#include "desktop/FormFont.h"
+#include "desktop/Questions.h"
 #include "effects/ABitmap.h"
 #include "engine/FileKey.h"
 #include "engine/PathCtrl.h"
+#include "pixels/QtColor.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "textfile/LatinText.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -50,7 +50,7 @@ public:
 QImage ViewImage(TColorRef brush)
 {
     QImage image(kViewSide, kViewSide, QImage::Format_RGB32);
-    image.fill(QColor(brush & 0xFF, (brush >> 8) & 0xFF, (brush >> 16) & 0xFF));
+    image.fill(ToQColor(brush));
     return image;
 }
 
@@ -65,7 +65,6 @@ TPartsForm::TPartsForm(TCompositionDocument &document, QWidget *parent)
     FollowDocument(document);
     AskClearFirst = [this] { return AskClearEditing(this); };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    Beep = [] { QApplication::beep(); };
     BlankViewArea();
 }
 

@@ -86,8 +86,6 @@ public:
     // desktop's program for it.
     std::function<QMessageBox::StandardButton()> AskClearFirst;
     std::function<bool(const QUrl &)> OpenUrl;
-    // A refused action; QApplication::beep unless replaced.
-    std::function<void()> Beep;
 
     QLabel *cellViewImage;
     QLabel *Label2;

@@ -2,6 +2,7 @@
 
 #include "composer/model/PartName.h"
 #include "composer/model/PasteMessages.h"
+#include "composer/model/PastedFile.h"
 #include "composer/model/PictureLoad.h"
 #include "composer/parts/PartsForm.h"
 #include "composer/widgets/DirListFrame.h"
@@ -63,7 +64,7 @@ void TPartsForm::entryBitBtnClick()
     const bool canPlace =
         !name.isEmpty() && (FReEditing || (DirListFrame1->IsFileSelected() && FPreview.PixelCount() != 0));
     if (!canPlace || name == QStringLiteral("init") || !FView) {
-        Beep();
+        MessageSink()->Beep();
         return;
     }
     if (const QString problem = PartNameProblem(name); !problem.isEmpty()) {
@@ -92,7 +93,7 @@ void TPartsForm::backBitBtnClick()
                                            TPictureLoad::LimitNote(FDirector.PixelWorkLimit),
                                        QString());
         else
-            Beep();
+            MessageSink()->Beep();
         return;
     }
     FView->SetBackground(dirType, DirListFrame1->SelectedRelativeName(), &picture);
@@ -110,10 +111,10 @@ void TPartsForm::reEditButtonClick()
     const bool heard = isSignalConnected(QMetaMethod::fromSignal(&TPartsForm::reEditRequested));
     if (path.isEmpty() || !heard || !TFileSystem::FileExists(path) ||
         TLogicalPath::ExtractFileExt(path).toLower() != QStringLiteral(".lyr1")) {
-        Beep();
+        MessageSink()->Beep();
         return;
     }
-    Beep();
+    MessageSink()->Beep();
     switch (AskClearFirst()) {
     case QMessageBox::Yes:
         // Save is pointed at the file once it has loaded: before, the unsaved-changes question and
@@ -136,7 +137,7 @@ void TPartsForm::srcBitBtnClick()
     const QString path = DirListFrame1->SelectedFullName();
     const QString native = TFileSystem::NativePath(path);
     if (native.isEmpty() || !TFileSystem::FileExists(path) || !OpenUrl(QUrl::fromLocalFile(native)))
-        Beep();
+        MessageSink()->Beep();
 }
 
 void TPartsForm::CopyToClipboard(std::uint8_t mode)
@@ -158,7 +159,7 @@ void TPartsForm::CopyToClipboard(std::uint8_t mode)
             static_cast<TCopyMode>(mode) == TCopyMode::Content ? director.CopyContent(cells) : director.CopyView(cells);
     }
     if (!copied)
-        Beep();
+        MessageSink()->Beep();
 }
 
 TImageInfoPtr TPartsForm::PastedCell(bool &offered, QString &error) const
@@ -190,20 +191,13 @@ void TPartsForm::PasteFromClipboard()
         if (offered && !error.isEmpty())
             ReportDamagedPaste(error);
         else if (offered)
-            Beep();
+            MessageSink()->Beep();
         return;
     }
     FReEditFileName = cell->FileName;
-    const QString scenarioDir = FPaths.ScenarioDir;
-    const QString exeDir = FPaths.ExeDir;
-    const QString inScenario = scenarioDir + QLatin1Char('\\') + FReEditFileName;
-    const QString inTable = exeDir + QStringLiteral("\\data\\table\\") + FReEditFileName;
-    if (!FReEditFileName.isEmpty() && !scenarioDir.isEmpty() && TFileSystem::FileExists(inScenario)) {
-        FReEditDirType = 4;
-        LoadInto(inScenario, FSource);
-    } else if (!FReEditFileName.isEmpty() && !exeDir.isEmpty() && TFileSystem::FileExists(inTable)) {
-        FReEditDirType = 2;
-        LoadInto(inTable, FSource);
+    if (const std::optional<TPastedFile> found = FindPastedFile(FPaths, FReEditFileName)) {
+        FReEditDirType = found->DirType;
+        LoadInto(found->Path, FSource);
     } else {
         // Found nowhere: a blank of the cell's size; the record names no dirtype, so it stays.
         MakeBlankSource(cell->Layout.Width, cell->Layout.Height, FSource.BrushColor());

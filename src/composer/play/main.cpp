@@ -4,9 +4,10 @@
 //
 // Exit status: 0 played; 1 the file could not be loaded or shown; 2 bad arguments.
 
+#include "composer/playback/PlayFile.h"
 #include "composer/playback/QtEventPump.h"
 #include "composer/playback/SceneWindow.h"
-#include "composer/playback/PlayFile.h"
+#include "desktop/MessageBoxSink.h"
 #include "engine/ImageDirector.h"
 #include "system/MessageSink.h"
 #include "system/QtSoundPlayer.h"
@@ -15,24 +16,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
 #include <optional>
 
 namespace {
-
-class TPlayerSink final : public IMessageSink {
-public:
-    void ShowMessage(const QString &text, const QString &caption) override
-    {
-        QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? QCoreApplication::applicationName() : caption, text,
-                        QMessageBox::Ok, QApplication::activeWindow());
-        box.exec();
-    }
-    void Beep() override { QApplication::beep(); }
-};
 
 void Print(const QString &text)
 {
@@ -113,7 +102,7 @@ int main(int argc, char **argv)
     InstallJapaneseQtTexts();
     const QFileInfo file(request->File);
 
-    TPlayerSink sink;
+    TMessageBoxSink sink;
     SetMessageSink(&sink);
     TQtSoundPlayer sound;
     SetSoundPlayer(&sound);

@@ -1,8 +1,8 @@
 #include "composer/template/LYRTmpForm.h"
 
 #include "composer/widgets/DirListFrame.h"
-#include "composer/widgets/FormFont.h"
 #include "composer/widgets/ListMessageBox.h"
+#include "desktop/FormFont.h"
 #include "engine/EDDirector.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"

@@ -6,6 +6,7 @@
 #include "composer/view/ViewReplay.h"
 #include "composer/widgets/InitFrame.h"
 #include "composer/widgets/UndoKeys.h"
+#include "pixels/QtColor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -98,11 +99,10 @@ TViewForm::TViewForm(TCompositionDocument &document, QWidget *parent)
         return layout;
     };
     AskColor = [this](TColorRef current) -> std::optional<TColorRef> {
-        const QColor initial(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF);
-        const QColor chosen = QColorDialog::getColor(initial, this);
+        const QColor chosen = QColorDialog::getColor(ToQColor(current), this);
         if (!chosen.isValid())
             return std::nullopt;
-        return static_cast<TColorRef>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+        return ToColorRef(chosen);
     };
     RefreshBackground();
     ShowCurrentTab();

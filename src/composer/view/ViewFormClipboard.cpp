@@ -3,12 +3,12 @@
 
 #include "composer/view/ViewForm.h"
 
-#include "composer/widgets/ClearQuestion.h"
-#include "composer/model/PasteMessages.h"
-#include "composer/widgets/LoadProgress.h"
 #include "composer/model/ClearCommands.h"
+#include "composer/model/PasteMessages.h"
+#include "composer/model/PastedFile.h"
+#include "composer/widgets/LoadProgress.h"
+#include "desktop/Questions.h"
 #include "engine/EDDirector.h"
-#include "system/FileSystem.h"
 #include "system/LogicalPath.h"
 #include "system/MessageSink.h"
 
@@ -192,34 +192,22 @@ void TViewForm::TakeClipboardContent(TNamedCells content)
 
 bool TViewForm::LookUpPastedFile(TImageInfo &cell, TBitmap &bitmap)
 {
-    if (cell.FileName.isEmpty())
+    const std::optional<TPastedFile> found = FindPastedFile(FPaths, cell.FileName);
+    if (!found)
         return false;
-    // An unset folder is no folder: joined with the name it would point at the file system's root.
-    const std::pair<QString, std::int8_t> places[] = {
-        {FPaths.ScenarioDir, 4},
-        {FPaths.ExeDir.isEmpty() ? QString() : FPaths.ExeDir + QStringLiteral("\\data\\table"), 2},
-    };
-    for (const auto &[folder, dirType] : places) {
-        if (folder.isEmpty())
-            continue;
-        const QString path = folder + QLatin1Char('\\') + cell.FileName;
-        if (!TFileSystem::FileExists(path))
-            continue;
-        const QString base = TLogicalPath::ExtractFileDir(path);
-        bool loaded = false;
-        if (FPaste) {
-            loaded = FPaste->Load(base, path, bitmap, 0);
-        } else {
-            TEDDirector director;
-            director.SetExeDir(FPaths.ExeDir);
-            loaded = director.LoadFileFrom(base, path, bitmap, 0);
-        }
-        if (!loaded)
-            bitmap = TBitmap();
-        cell.DirType = dirType;
-        return true;
+    const QString base = TLogicalPath::ExtractFileDir(found->Path);
+    bool loaded = false;
+    if (FPaste) {
+        loaded = FPaste->Load(base, found->Path, bitmap, 0);
+    } else {
+        TEDDirector director;
+        director.SetExeDir(FPaths.ExeDir);
+        loaded = director.LoadFileFrom(base, found->Path, bitmap, 0);
     }
-    return false;
+    if (!loaded)
+        bitmap = TBitmap();
+    cell.DirType = found->DirType;
+    return true;
 }
 
 void TViewForm::AddPastedCell(TImageInfo *cell)

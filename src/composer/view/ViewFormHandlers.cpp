@@ -7,8 +7,8 @@
 #include "composer/model/PartName.h"
 #include "composer/view/ViewForm.h"
 #include "composer/widgets/InitFrame.h"
+#include "system/MessageSink.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -213,7 +213,7 @@ void TViewForm::RenameCurrent()
     const QString name = TrimmedPartName(*asked);
     const int holder = FComposition.IndexOfName(name);
     if (!PartNameProblem(name).isEmpty() || (holder >= 0 && FComposition.Part(holder).Id != id)) {
-        QApplication::beep();
+        MessageSink()->Beep();
         return;
     }
     CompositionEdit::RenamePart(FComposition, id, name);

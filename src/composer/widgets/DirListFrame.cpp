@@ -1,6 +1,6 @@
 #include "composer/widgets/DirListFrame.h"
 
-#include "composer/widgets/FormFont.h"
+#include "desktop/FormFont.h"
 #include "engine/FileKey.h"
 #include "system/FileSystem.h"
 #include "system/LogicalPath.h"

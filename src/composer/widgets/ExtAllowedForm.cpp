@@ -1,6 +1,6 @@
 #include "composer/widgets/ExtAllowedForm.h"
 
-#include "composer/widgets/FormFont.h"
+#include "desktop/FormFont.h"
 #include "system/LogicalPath.h"
 #include "textfile/LatinText.h"
 

@@ -1,6 +1,6 @@
 #include "composer/widgets/InitFrame.h"
 
-#include "composer/widgets/FormFont.h"
+#include "desktop/FormFont.h"
 #include "engine/ImageInfo.h"
 
 #include <QAbstractItemView>
