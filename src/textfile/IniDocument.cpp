@@ -386,10 +386,15 @@ bool TIniDocument::WriteString(const QString &section, const QString &key, const
     if (TRange *s = FindSection(section)) {
         const qsizetype at = FindKey(*s, key);
         if (at >= 0) {
+            // The key keeps its line's spelling and spacing: only the value is the writer's, so a
+            // value written again as it stands leaves the line's bytes as they were.
             const TLine old = FLines[s->First + at];
+            const QStringView oldText = TextOf(old);
+            const QString kept = oldText.first(TIniLine::Parse(oldText).ValueStart).toString() + value;
+            const std::optional<QByteArray> keptBytes = EncodeText(kept, nullptr);
             const QByteArray eol = RawOf(old).sliced(old.ByteLength).toByteArray();
             Release(old);
-            FLines[s->First + at] = MakeLine(text, *bytes, eol);
+            FLines[s->First + at] = keptBytes ? MakeLine(kept, *keptBytes, eol) : MakeLine(text, *bytes, eol);
             return true;
         }
         qsizetype last = qsizetype(s->Count) - 1;

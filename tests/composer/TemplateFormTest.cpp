@@ -397,8 +397,8 @@ TEST(TemplateForm, SaveWritesTheFilledTemplateWithItsDepthBelowTheScenario)
         const QString expected =
             QString(kCardTemplate)
                 .replace(u"未知のキー=値\n"_s, u"未知のキー=値\ndirdepth=%1\n"_s.arg(c.Depth))
-                .replace(u"fileName=?\ndirtype=0"_s, u"fileName=a.bmp\ndirType=4"_s)
-                .replace(u"FILENAME=?\nposition=30,40\n"_s, u"fileName=?\nposition=30,40\ndirType=0\n"_s);
+                .replace(u"fileName=?\ndirtype=0"_s, u"fileName=a.bmp\ndirtype=4"_s)
+                .replace(u"FILENAME=?\nposition=30,40\n"_s, u"FILENAME=?\nposition=30,40\ndirType=0\n"_s);
         EXPECT_EQ(folder.Read(c.Written), Cp932(expected));
         // The init picture and the unnamed-dirtype part came along; dirtypes 4 and 5 did not.
         const QString dir = QFileInfo(c.Written).path() + u'/';

@@ -92,7 +92,8 @@ TEST(EDDirectorWrite, InitKeysInOrderWithTheirRules)
     info->NoisePoint = 5; // noise 0 with a point still writes both
     info->Color = 0x0000FF;
     ASSERT_TRUE(TEDDirector::WriteInit(doc, info));
-    EXPECT_EQ(Text(doc), U("[init]\r\ncolorExchange=2\r\ncomment=keep me\r\nbackwidth=632\r\nbackheight=420\r\n"
+    // A key the file spells its own way keeps its spelling.
+    EXPECT_EQ(Text(doc), U("[init]\r\ncolorexchange=2\r\ncomment=keep me\r\nbackwidth=632\r\nbackheight=420\r\n"
                            "backcolor=$FF0000\r\nnoisepoint=5\r\nnoise=0\r\n"));
 }
 

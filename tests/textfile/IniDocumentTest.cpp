@@ -178,8 +178,9 @@ TEST(IniDocument, WritesInPlaceAppendsToSectionsAndAddsSections)
     EXPECT_TRUE(doc.DeleteKey(U("init"), U("DIRTYPE")));
     EXPECT_FALSE(doc.DeleteKey(U("init"), U("dirtype")));
     EXPECT_FALSE(doc.DeleteKey(U("nothere"), U("a")));
+    // A key written again keeps the spelling and spacing of its line.
     EXPECT_EQ(doc.ToBytes(), QByteArray("[Init]\r\n"
-                                        "colorExchange=5\n"
+                                        "  ColorExchange = 5\n"
                                         "filter=3\r\n"
                                         "\r\n"
                                         "[Cell]\r\n"
