@@ -1,9 +1,9 @@
 #include "composer/model/CompositionFile.h"
 
-#include "composer/model/PictureLoad.h"
 #include "composer/model/ClearCommands.h"
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/CompositionPlace.h"
+#include "composer/model/PictureLoad.h"
 #include "effects/ABitmap.h"
 #include "engine/FileKey.h"
 #include "engine/SettingsKeys.h"
@@ -222,6 +222,16 @@ TImageInfoPtr TCompositionFile::PartSettings(const TCompositionPart &part)
 
 bool TCompositionFile::SaveSettingsFile(const QString &path, QString *error)
 {
+    const std::optional<QByteArray> bytes = SettingsBytes(path, error);
+    if (!bytes || !TFileSystem::WriteFileAtomic(path, *bytes, error))
+        return false;
+    FComposition.UndoStack()->setClean();
+    FPaths.SettingsFile = path;
+    return true;
+}
+
+std::optional<QByteArray> TCompositionFile::SettingsBytes(const QString &path, QString *error) const
+{
     TImageInfoPtr init = InitSettings(FComposition);
     init->DirDepth = SavedDirDepth(path, FPaths.ScenarioDir, FComposition.InitSource());
     KeepOpenBackgroundSize(*init, FComposition.Background(), FComposition.InitSource());
@@ -234,9 +244,5 @@ bool TCompositionFile::SaveSettingsFile(const QString &path, QString *error)
         parts.append(saved.release());
         sources.append(part.Source);
     }
-    if (!TEDDirector::SaveComposition(path, init.release(), FComposition.InitSource(), parts, sources, error))
-        return false;
-    FComposition.UndoStack()->setClean();
-    FPaths.SettingsFile = path;
-    return true;
+    return TEDDirector::ComposeSettings(init.release(), FComposition.InitSource(), parts, sources, error);
 }
