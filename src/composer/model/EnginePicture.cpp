@@ -10,7 +10,6 @@
 #include "textfile/LatinText.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -66,9 +65,7 @@ TEnginePicture::TEnginePicture(QObject *parent) : QObject(parent)
     // runs: the font substitutions and the program's folder.
     InstallFontSubstitutes();
     QCoreApplication::applicationDirPath();
-    FThread.reset(QThread::create([this] { Work(); }));
-    FThread->setObjectName(QStringLiteral("engine picture"));
-    FThread->start();
+    FThread = std::thread([this] { Work(); });
 }
 
 TEnginePicture::~TEnginePicture()
@@ -79,7 +76,7 @@ TEnginePicture::~TEnginePicture()
         FStop = true;
     }
     FWake.notify_one();
-    FThread->wait();
+    FThread.join();
 }
 
 quint64 TEnginePicture::Request(TEngineRequest request)

@@ -21,11 +21,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
-class QThread;
 class TCompositionFile;
 class TPathCtrl;
 
@@ -100,5 +99,5 @@ private:
     // Read by the worker's renderer while it draws: the drawing in progress is superseded.
     std::atomic<bool> FStop{false};
 
-    std::unique_ptr<QThread> FThread;
+    std::thread FThread;
 };
