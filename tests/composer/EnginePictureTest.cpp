@@ -234,8 +234,20 @@ protected:
         Session = std::make_unique<TSession>(Dir.path(), Dir.filePath(QStringLiteral("Scenario/Sample")));
         ASSERT_TRUE(Session->File.LoadSettingsFile(Dir.filePath(QStringLiteral("Scenario/Sample/scene.lyr1"))));
     }
+    // A worker held at a drawing's start goes on, whatever the test came to, before it is ended.
+    void TearDown() override
+    {
+        Go.release(1 << 20);
+        Session.reset();
+    }
 
     QTemporaryDir Dir;
+    // Where the worker is, for a test that holds it: the serials of the drawings it started and of
+    // the results it let go, one release of Started and of Left for each, and Go to let a held
+    // drawing go on.
+    QSemaphore Started, Go, Left;
+    std::mutex Lock;
+    QList<quint64> Drawings, Results;
     std::unique_ptr<TSession> Session;
 };
 
@@ -257,54 +269,50 @@ TEST_F(EnginePictureScene, AnEditAndItsUndoGiveThePictureBefore)
 TEST_F(EnginePictureScene, OnlyTheLatestRequestIsReported)
 {
     TSession &session = *Session;
-    // The worker holds its first drawing at its start until the burst is made; then it leaves
-    // each result only once the test has seen it go.
-    QSemaphore started, go, left;
-    std::mutex lock;
-    QList<quint64> drawings, results;
-    // Adds the serial to the list; true for the list's first.
-    const auto note = [&lock](QList<quint64> &list, quint64 serial) {
-        const std::lock_guard guard(lock);
+    // The worker holds its first drawing at its start until the burst is made, and tells of each
+    // result it lets go.
+    const auto note = [this](QList<quint64> &list, quint64 serial) {
+        const std::lock_guard guard(Lock);
         list.append(serial);
         return list.size() == 1;
     };
-    session.Engine.Starting = [&](quint64 serial) {
-        if (note(drawings, serial)) {
-            started.release();
-            go.acquire();
+    session.Engine.Starting = [this, note](quint64 serial) {
+        if (note(Drawings, serial)) {
+            Started.release();
+            Go.acquire();
         }
     };
-    session.Engine.Leaving = [&](quint64 serial) {
-        note(results, serial);
-        left.release();
+    session.Engine.Leaving = [this, note](quint64 serial) {
+        note(Results, serial);
+        Left.release();
     };
     QSignalSpy drawn(&session.Engine, &TEnginePicture::drawn);
     QSignalSpy failed(&session.Engine, &TEnginePicture::failed);
 
     const quint64 first = session.Request();
-    ASSERT_TRUE(started.tryAcquire(1, 60000));
+    ASSERT_TRUE(Started.tryAcquire(1, 60000));
     for (int i = 0; i < 12; ++i) {
         session.MoveFirst(5, 3);
         session.Request();
     }
-    go.release();
+    Go.release();
     ASSERT_TRUE(Settle(session.Engine));
     EXPECT_EQ(failed.count(), 0);
     ASSERT_EQ(drawn.count(), 1);
     EXPECT_EQ(drawn.at(0).at(0).value<quint64>(), session.Engine.LastSerial());
     EXPECT_TRUE(SamePixels(drawn.at(0).at(1).value<TBitmap>(), session.RenderSaved()));
-    ASSERT_TRUE(left.tryAcquire(1, 60000));
+    ASSERT_TRUE(Left.tryAcquire(1, 60000));
     {
-        const std::lock_guard guard(lock);
-        EXPECT_EQ(drawings, (QList<quint64>{first, session.Engine.LastSerial()}));
-        EXPECT_EQ(results, QList<quint64>{session.Engine.LastSerial()});
+        const std::lock_guard guard(Lock);
+        EXPECT_EQ(Drawings, (QList<quint64>{first, session.Engine.LastSerial()}));
+        EXPECT_EQ(Results, QList<quint64>{session.Engine.LastSerial()});
     }
 
     // The worker is done with the next drawing before the owner's thread hears of it, and a newer
     // request comes first.
     drawn.clear();
     session.Request();
-    ASSERT_TRUE(left.tryAcquire(1, 60000));
+    ASSERT_TRUE(Left.tryAcquire(1, 60000));
     session.MoveFirst(-60, 0);
     session.Request();
     ASSERT_TRUE(Settle(session.Engine));
