@@ -117,11 +117,12 @@ void TEnginePicture::Work()
             FDrawing = false;
             if (FStop || FPending || FQuit)
                 continue; // superseded: a stopped drawing is incomplete, a finished one stale
+            FDone = std::move(result);
         }
         if (Leaving)
             Leaving(job.Serial);
-        QMetaObject::invokeMethod(
-            this, [this, result = std::move(result)] { Deliver(result); }, Qt::QueuedConnection);
+        // Only the news crosses through the event queue; the result itself passes under the lock.
+        QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
     }
     SetThreadMessageSink(previous);
 }
@@ -156,11 +157,17 @@ TEnginePicture::TResult TEnginePicture::Draw(const TJob &job)
     return result;
 }
 
-void TEnginePicture::Deliver(const TResult &result)
+void TEnginePicture::Deliver()
 {
-    // A request made after the worker let this result go supersedes it all the same.
-    if (result.Serial != FSerial)
+    std::optional<TResult> done;
+    {
+        const std::lock_guard guard(FLock);
+        done.swap(FDone);
+    }
+    // Taken already with an earlier news, or superseded by a request made after the worker let it go.
+    if (!done || done->Serial != FSerial)
         return;
+    const TResult &result = *done;
     FReported = result.Serial;
     if (!result.Messages.isEmpty())
         emit messages(result.Serial, result.Messages);

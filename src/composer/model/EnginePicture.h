@@ -84,7 +84,8 @@ private:
     };
     void Work();
     TResult Draw(const TJob &job);
-    void Deliver(const TResult &result);
+    // On the owner's thread, told by the worker: reports the result it left, when it is the latest.
+    Q_INVOKABLE void Deliver();
 
     // Owner's thread only.
     quint64 FSerial = 0;
@@ -94,6 +95,8 @@ private:
     std::mutex FLock;
     std::condition_variable FWake;
     std::optional<TJob> FPending;
+    // The worker's last result, until the owner's thread takes it (a newer one replaces it).
+    std::optional<TResult> FDone;
     bool FDrawing = false;
     bool FQuit = false;
     // Read by the worker's renderer while it draws: the drawing in progress is superseded.
