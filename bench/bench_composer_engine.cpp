@@ -7,6 +7,12 @@
 // BM_EngineStall measures what the window feels while the 50 cells are drawn: an idle timer on the
 // owner's thread records the longest time between two turns of its event loop from the request to
 // the picture (building the settings document included); the target is under 16 ms.
+//
+// Each drawing's pictures are new buffers. With the allocator's defaults the worker's are fresh
+// mappings, faulted in again on every drawing (most of its time for a small composition); with
+// the checker's settings (GLIBC_TUNABLES=glibc.malloc.mmap_threshold=67108864:
+// glibc.malloc.trim_threshold=536870912) they stay in the heap, as Layerwright would keep them by
+// setting the same in its main.
 
 #include "BenchDemo.h"
 #include "BenchFifty.h"
