@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 inline TBitmap Gradient(int width, int height, std::uint32_t tint)
 {
@@ -15,4 +16,11 @@ inline TBitmap Gradient(int width, int height, std::uint32_t tint)
             b.ScanLine(y)[x] =
                 ((x * 255 / std::max(1, width - 1)) << 16 | (y * 255 / std::max(1, height - 1)) << 8) ^ tint;
     return b;
+}
+
+// Same size and the same bytes.
+inline bool SamePicture(const TBitmap &a, const TBitmap &b)
+{
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           (a.PixelCount() == 0 || std::memcmp(a.Bits(), b.Bits(), static_cast<std::size_t>(a.PixelCount()) * 4) == 0);
 }

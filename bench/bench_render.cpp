@@ -8,6 +8,8 @@
 // folder (fifty.lyr1 and its pictures) so scripts/bench can measure the command-line renderer's
 // peak memory on it.
 
+#include "BenchDemo.h"
+#include "BenchFifty.h"
 #include "BenchPictures.h"
 #include "effects/ABitmap.h"
 #include "effects/ADCanvas.h"
@@ -19,7 +21,6 @@
 #include "textfile/IniDocument.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -27,95 +28,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace {
-
-constexpr int kCells = 50;
-
-// The effect each cell applies, with the key and value the settings file uses for it.
-struct TCellEffect {
-    const char *Key;
-    int Value;
-    std::function<void(TBitmap &)> Apply;
-};
-
-const std::vector<TCellEffect> &CellEffects()
-{
-    static const std::vector<TCellEffect> effects = {
-        {"colorexchange", 2, [](TBitmap &b) { ShiftRGB(b, 2); }},
-        {"filter", 1, [](TBitmap &b) { EffectCustom(b, 1); }},
-        {"filter", 9, [](TBitmap &b) { EffectNega(b); }},
-        {"filter", 10, [](TBitmap &b) { EffectEmboss(b); }},
-        {"colormap", 5, [](TBitmap &b) { EffectColorMap(b, 5); }},
-        {"mirror", 1, [](TBitmap &b) { EffectMirror(b); }},
-        {"flip", 1, [](TBitmap &b) { EffectFlip(b); }},
-        {"mask", 2, [](TBitmap &b) { EffectMask(b, 2); }},
-        {"turn", 1, [](TBitmap &b) { EffectTurn90(b); }},
-        {"colormap", 12, [](TBitmap &b) { EffectColorMap(b, 12); }},
-    };
-    return effects;
-}
-
-struct TFifty {
-    QString Folder;
-    QString Settings;
-    TBitmap Cell;
-    TBitmap Background;
-};
-
-int CellWidth(int i)
-{
-    return 90 + (i % 5) * 10;
-}
-int CellHeight(int i)
-{
-    return 70 + (i % 3) * 10;
-}
-
-TFifty WriteFifty(const QString &folder)
-{
-    TFifty f;
-    f.Folder = folder;
-    f.Background = Gradient(632, 420, 0x203040);
-    f.Cell = Gradient(120, 90, 0x00FF00);
-    QDir().mkpath(folder);
-    auto write = [&](const QString &name, const QByteArray &bytes) {
-        QFile file(folder + QLatin1Char('/') + name);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-    };
-    write(QStringLiteral("back.bmp"), TBmpCodec::Encode(f.Background, TBmpFormat::Bits24));
-    write(QStringLiteral("cell.bmp"), TBmpCodec::Encode(f.Cell, TBmpFormat::Bits24));
-    QByteArray text = "[init]\r\nfileName=back.bmp\r\ndirtype=1\r\n";
-    for (int i = 0; i < kCells; ++i) {
-        const TCellEffect &e = CellEffects()[i % CellEffects().size()];
-        text += QStringLiteral("[cell%1]\r\nfileName=cell.bmp\r\ndirtype=1\r\nposition=%2,%3\r\nwidth=%4\r\n"
-                               "height=%5\r\npaintmode=%6\r\nalpha=160\r\n%7=%8\r\n")
-                    .arg(i)
-                    .arg((i % 10) * 60)
-                    .arg((i / 10) * 80)
-                    .arg(CellWidth(i))
-                    .arg(CellHeight(i))
-                    .arg(i % 4)
-                    .arg(QLatin1String(e.Key))
-                    .arg(e.Value)
-                    .toLatin1();
-    }
-    f.Settings = folder + QStringLiteral("/fifty.lyr1");
-    write(QStringLiteral("fifty.lyr1"), text);
-    return f;
-}
-
-const TFifty &Fifty()
-{
-    static QTemporaryDir dir;
-    static const TFifty fifty = WriteFifty(dir.path());
-    return fifty;
-}
 
 // The cells' own work, as the renderer does it per cell, on already decoded pictures.
 void CellWorkAlone(const TFifty &f, TBitmap &target, TBitmap &work, TADCanvas &canvas)
@@ -201,12 +118,6 @@ void BM_FiftyOnceCosts(benchmark::State &state)
 }
 BENCHMARK(BM_FiftyOnceCosts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-bool SamePicture(const TBitmap &a, const TBitmap &b)
-{
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           (a.PixelCount() == 0 || std::memcmp(a.Bits(), b.Bits(), static_cast<std::size_t>(a.PixelCount()) * 4) == 0);
-}
-
 std::uint32_t FixedSeed()
 {
     return 1;
@@ -250,13 +161,7 @@ int main(int argc, char **argv)
         WriteFifty(QString::fromLocal8Bit(dir));
         return 0;
     }
-    QDirIterator it(QStringLiteral(QM_DEMO_DIR "/Scenario"), {QStringLiteral("*.lyr1")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    QStringList demos;
-    while (it.hasNext())
-        demos.append(it.next());
-    demos.sort();
-    for (const QString &path : demos)
+    for (const QString &path : DemoCompositions())
         benchmark::RegisterBenchmark(("BM_Demo/" + QFileInfo(path).completeBaseName().toStdString()).c_str(), BM_Demo,
                                      path)
             ->Unit(benchmark::kMillisecond);

@@ -497,30 +497,38 @@ bool TEDDirector::SaveComposition(const QString &path, TImageInfo *init, const T
                                   const QList<TImageInfo *> &parts, const QList<TSectionSource> &partSources,
                                   QString *error)
 {
+    const std::optional<QByteArray> bytes = ComposeSettings(init, initSource, parts, partSources, error);
+    return bytes && TFileSystem::WriteFileAtomic(path, *bytes, error);
+}
+
+std::optional<QByteArray> TEDDirector::ComposeSettings(TImageInfo *init, const TSectionSource &initSource,
+                                                       const QList<TImageInfo *> &parts,
+                                                       const QList<TSectionSource> &partSources, QString *error)
+{
     // Every object is consumed, whatever path this leaves by; the writers get holds of their own.
     const TConsume consumeInit{init};
     const TConsumeAll consumeParts{parts};
     if (partSources.size() != parts.size()) {
         if (error)
             *error = QStringLiteral("パーツと元の節の数が合わないため保存できません。");
-        return false;
+        return std::nullopt;
     }
 
     TSectionAssembler assembler(error);
     if (!assembler.Append(initSource, kInit, true))
-        return false;
+        return std::nullopt;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (!assembler.Append(partSources[i], parts[i]->SectionName, false))
-            return false;
+            return std::nullopt;
     }
     TIniDocument doc = TIniDocument::FromLines(assembler.Lines());
     if (!WriteInit(doc, init->AddRef(), error))
-        return false;
+        return std::nullopt;
     for (TImageInfo *part : parts) {
         if (!WritePart(doc, part->AddRef(), error))
-            return false;
+            return std::nullopt;
     }
-    return doc.Save(path, error);
+    return doc.ToBytes();
 }
 
 std::shared_ptr<const TIniDocument> TEDDirector::ReadSettingsDocument(const QString &path, QString *error)

@@ -7,11 +7,13 @@
 #include "engine/ImageDirector.h"
 #include "engine/ImageInfo.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class TIniDocument;
 
@@ -71,6 +73,13 @@ public:
     static bool SaveComposition(const QString &path, TImageInfo *init, const TSectionSource &initSource,
                                 const QList<TImageInfo *> &parts, const QList<TSectionSource> &partSources,
                                 QString *error = nullptr);
+    // The bytes SaveComposition writes, built in memory (SaveComposition is this and an atomic
+    // write). Consumes `init` and every part as it does; nullopt with `error` when a name or value
+    // cannot be written in CP932.
+    static std::optional<QByteArray> ComposeSettings(TImageInfo *init, const TSectionSource &initSource,
+                                                     const QList<TImageInfo *> &parts,
+                                                     const QList<TSectionSource> &partSources,
+                                                     QString *error = nullptr);
 
     // A whole settings file read once, for the editor to take its parts and their sources from;
     // nullptr with `error` set when it is missing, unreadable or too large.

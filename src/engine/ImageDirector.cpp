@@ -71,6 +71,24 @@ bool TImageDirector::LoadFileFrom(const QString &baseDir, const QString &path, T
     return LoadFile(path, bitmap, depth, error);
 }
 
+bool TImageDirector::RenderSettingsBytes(const QString &baseDir, const QByteArray &bytes, const QString &asPath,
+                                         TBitmap &out, QString *error)
+{
+    Q_ASSERT(FActiveCalls == 0);
+    if (LowerLatin(TLogicalPath::ExtractFileExt(asPath)) != u".lyr1") {
+        if (error)
+            *error = QStringLiteral("not a settings file");
+        return false;
+    }
+    // A path that names nothing here (empty key) stands in for nothing: not found, as for the file.
+    FFiles.StandInKey = TFileKey::Of(asPath);
+    FStandInBytes = bytes;
+    const bool drawn = LoadFileFrom(baseDir, asPath, out, 0, error);
+    FFiles.StandInKey.clear();
+    FStandInBytes.clear();
+    return drawn;
+}
+
 TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bitmap, int depth, QString *error)
 {
     const TCallScope scope(*this);
@@ -112,7 +130,7 @@ TImageDirector::TLoad TImageDirector::LoadInto(const QString &path, TBitmap &bit
     if (ext == u".txt" || ext == u".scrb")
         return LoadText(path, bitmap, error) ? TLoad::Loaded : TLoad::NotLoaded;
     if (ext == u".lyr1") {
-        if (FRenderings >= RenderingLimit || FPixelWork >= PixelWorkLimit || FReadBytes >= ReadLimit)
+        if (FRenderings >= RenderingLimit || FPixelWork >= PixelWorkLimit || FReadBytes >= ReadLimit || Stopped())
             return TooMuchWork(error);
         ++FRenderings;
         return RenderComposition(path, bitmap, depth + 1) ? TLoad::Loaded : TLoad::NotLoaded;
@@ -268,7 +286,15 @@ bool TImageDirector::RenderComposition(const QString &path, TBitmap &bitmap, int
 std::optional<QByteArray> TImageDirector::ReadDocument(const QString &path, qint64 maxBytes, QString *error)
 {
     const qint64 allowed = std::min(maxBytes, std::max<qint64>(ReadLimit - FReadBytes, 0));
-    std::optional<QByteArray> bytes = TFileSystem::ReadFile(path, error, allowed);
+    std::optional<QByteArray> bytes;
+    if (!FFiles.StandInKey.isEmpty() && FFiles.Key(path) == FFiles.StandInKey) {
+        if (FStandInBytes.size() <= allowed)
+            bytes = FStandInBytes;
+        else if (error)
+            *error = TFileSystem::TooLargeReason(path, allowed);
+    } else {
+        bytes = TFileSystem::ReadFile(path, error, allowed);
+    }
     if (bytes)
         FReadBytes += bytes->size();
     return bytes;
@@ -301,7 +327,7 @@ const TImageDirector::TFileMemo::TPathInfo &TImageDirector::TFileMemo::Find(cons
     if (!info.Key.isEmpty()) {
         const auto [entry, added] = FEntries.try_emplace(info.Key);
         if (added)
-            entry->second.Exists = TFileSystem::FileExists(path);
+            entry->second.Exists = info.Key == StandInKey || TFileSystem::FileExists(path);
         info.Entry = &entry->second;
     }
     return FPaths.emplace(path, std::move(info)).first->second;
@@ -354,7 +380,7 @@ void TImageDirector::TFileMemo::Clear()
 bool TImageDirector::Budget(std::int64_t pixels)
 {
     pixels = std::max<std::int64_t>(pixels, 0);
-    if (pixels > PixelWorkLimit - FPixelWork) {
+    if (pixels > PixelWorkLimit - FPixelWork || Stopped()) {
         ++FRefusals;
         return false;
     }

@@ -30,6 +30,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -79,6 +80,15 @@ public:
     // bitmap keeps what was drawn until then.
     bool RenderComposition(const QString &path, TBitmap &bitmap, int depth);
 
+    // Renders a settings document held in memory exactly as LoadFileFrom(baseDir, asPath, out, 0)
+    // renders the file at `asPath` when it holds `bytes`: "dirdepth" raises the base folder, cells
+    // resolve against `asPath`'s folder, and a cell or nested file that names `asPath`, under any
+    // spelling, meets these bytes (skipped as the file itself, or nested within the depth limit),
+    // whatever lies on disk there. So the editor draws what a save would give before it saves.
+    // `asPath` names a settings file (.lyr1). Not for use inside a work scope.
+    bool RenderSettingsBytes(const QString &baseDir, const QByteArray &bytes, const QString &asPath, TBitmap &out,
+                             QString *error = nullptr);
+
     // The four replaceable operations, in the order the editor's subclass knows them.
     // Takes a picture of the live scene as a capture document describes it.
     virtual bool LoadCapture(const QString &path, TBitmap &bitmap, int depth);
@@ -110,6 +120,11 @@ public:
     int RenderingLimit = MaxNestedRenderings;
     std::int64_t PixelWorkLimit = MaxPixelWork;
     qint64 ReadLimit = MaxReadBytes;
+
+    // Set by another thread to end the current call early: every picture, fill and nested file
+    // after that counts as refused by the limits, so the call returns soon with a picture the
+    // caller is to drop. nullptr, the default, for none. The caller keeps ownership.
+    const std::atomic<bool> *Stop = nullptr;
 
     // Told of every file a settings file names while this renderer draws (see RenderObserver.h);
     // nullptr, the default, for none. The caller keeps ownership.
@@ -235,6 +250,10 @@ private:
         static constexpr std::int64_t MaxPixels = std::int64_t(64) << 20;
         static constexpr std::int64_t SmallPixels = 65536;
         bool Exists(const QString &path);
+        // The file key of `path` (empty when it names nothing here).
+        const QString &Key(const QString &path) { return Find(path).Key; }
+        // A file of this key counts as existing, whatever the disk says (empty: none).
+        QString StandInKey;
         // Both paths name the same file.
         bool Same(const QString &a, const QString &b);
         // The kept picture of `path`, or nullptr.
@@ -261,6 +280,10 @@ private:
         std::int64_t FPixels = 0;
     };
     TFileMemo FFiles;
+    // The settings document RenderSettingsBytes draws, standing in for the file of the memo's
+    // StandInKey.
+    QByteArray FStandInBytes;
+    bool Stopped() const { return Stop && Stop->load(std::memory_order_relaxed); }
 
     // The next LoadInto comes from a work scope (and shares a picture file's pixels).
     bool FShareNext = false;

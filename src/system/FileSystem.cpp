@@ -166,14 +166,19 @@ bool TFileSystem::DirectoryExists(const QString &logical)
     return NativeInfo(logical).isDir();
 }
 
+QString TFileSystem::TooLargeReason(const QString &logical, qint64 maxBytes)
+{
+    return QStringLiteral("ファイル「%1」は大きすぎます。読み込めるのは %2 バイトまでです。")
+        .arg(QDir::toNativeSeparators(logical))
+        .arg(maxBytes);
+}
+
 std::optional<QByteArray> TFileSystem::ReadFile(const QString &logical, QString *error, qint64 maxBytes)
 {
     const QFileInfo info = NativeInfo(logical);
     const QString shown = QDir::toNativeSeparators(logical);
     const auto tooLarge = [&] {
-        SetError(error, QStringLiteral("ファイル「%1」は大きすぎます。読み込めるのは %2 バイトまでです。")
-                            .arg(shown)
-                            .arg(maxBytes));
+        SetError(error, TooLargeReason(logical, maxBytes));
         return std::nullopt;
     };
     if (!info.exists()) {

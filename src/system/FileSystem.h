@@ -32,6 +32,8 @@ public:
     // when it is missing, unreadable or larger than `maxBytes`.
     static std::optional<QByteArray> ReadFile(const QString &logical, QString *error = nullptr,
                                               qint64 maxBytes = DefaultReadLimit);
+    // ReadFile's reason for a file larger than `maxBytes`.
+    static QString TooLargeReason(const QString &logical, qint64 maxBytes);
 
     // Writes beside the target and renames over it only when every byte was written and synced, so
     // a failure (a full disk included) leaves the old file intact. When the target exists under

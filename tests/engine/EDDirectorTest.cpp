@@ -233,11 +233,17 @@ TEST(EDDirectorSave, SaveAsCarriesEachPartsKeysFromItsOwnSource)
     fresh->Layout.Width = fresh->Layout.Height = -1;
     fresh->Layout.Transparent = true;
     const QString target = folder.Path(QStringLiteral("saved.lyr1"));
+    const QList<TEDDirector::TSectionSource> sources = {
+        {secondDoc, QStringLiteral("LAMP")}, {firstDoc, QStringLiteral("door")}, {}};
+    // Built in memory first (each object held once more, since both calls consume them): the bytes
+    // are those the save writes.
+    const std::optional<QByteArray> composed = TEDDirector::ComposeSettings(
+        init->AddRef(), {firstDoc, QStringLiteral("init")}, {lamp->AddRef(), door->AddRef(), fresh->AddRef()}, sources);
     ASSERT_TRUE(
-        TEDDirector::SaveComposition(target, init, {firstDoc, QStringLiteral("init")}, {lamp, door, fresh},
-                                     {{secondDoc, QStringLiteral("LAMP")}, {firstDoc, QStringLiteral("door")}, {}}));
+        TEDDirector::SaveComposition(target, init, {firstDoc, QStringLiteral("init")}, {lamp, door, fresh}, sources));
 
     const QByteArray saved = TFileSystem::ReadFile(target).value();
+    EXPECT_EQ(composed, saved);
     EXPECT_EQ(TCp932::Decode(saved),
               U("[Init]\r\nbackwidth=100\r\ncomment=\xe8\x83\x8c\xe6\x99\xaf\r\nsmooth=1\r\n"
                 "backcolor=$000000\r\n"

@@ -266,6 +266,16 @@ TImageInfoPtr TCompositionFile::PartSettings(const TCompositionPart &part)
 
 bool TCompositionFile::SaveSettingsFile(const QString &path, QString *error)
 {
+    const std::optional<QByteArray> bytes = SettingsBytes(path, error);
+    if (!bytes || !TFileSystem::WriteFileAtomic(path, *bytes, error))
+        return false;
+    FComposition.UndoStack()->setClean();
+    FPaths.SettingsFile = path;
+    return true;
+}
+
+std::optional<QByteArray> TCompositionFile::SettingsBytes(const QString &path, QString *error) const
+{
     TImageInfoPtr init = InitSettings(FComposition);
     init->DirDepth = SavedDirDepth(path, FPaths.ScenarioDir, FComposition.InitSource());
     KeepOpenBackgroundSize(*init, FComposition.Background(), FComposition.InitSource());
@@ -278,9 +288,5 @@ bool TCompositionFile::SaveSettingsFile(const QString &path, QString *error)
         parts.append(saved.release());
         sources.append(part.Source);
     }
-    if (!TEDDirector::SaveComposition(path, init.release(), FComposition.InitSource(), parts, sources, error))
-        return false;
-    FComposition.UndoStack()->setClean();
-    FPaths.SettingsFile = path;
-    return true;
+    return TEDDirector::ComposeSettings(init.release(), FComposition.InitSource(), parts, sources, error);
 }

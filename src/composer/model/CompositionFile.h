@@ -14,10 +14,12 @@
 #include "engine/EDDirector.h"
 #include "engine/PathCtrl.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TCompositionPlace;
 class TIniDocument;
@@ -45,6 +47,9 @@ public:
     std::function<void()> BeforeReplace;
     // Writes the composition; on success the undo stack is marked clean and Save goes to `path`.
     bool SaveSettingsFile(const QString &path, QString *error = nullptr);
+    // The bytes SaveSettingsFile would write to `path` now (it writes these), changing nothing;
+    // nullopt with `error` when a name or value cannot be written in CP932.
+    std::optional<QByteArray> SettingsBytes(const QString &path, QString *error = nullptr) const;
 
     // [init] as a save writes it: the decoration, the background's file, size and colour.
     static TImageInfoPtr InitSettings(const TComposition &composition);
