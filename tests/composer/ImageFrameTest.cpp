@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,7 +66,9 @@ TEST_F(ImageFrameTest, PicksTheTopPartStrictlyInsideAsOneChangeOfTheSelection)
         Release(c.X, c.Y);
         EXPECT_EQ(Composition.CurrentIndex(), c.Index) << c.X << "," << c.Y;
         // Current and selected together: the views hear of a pick once, and of a miss not at all.
-        EXPECT_EQ(reported, c.Index < 0 ? QList<int>{} : QList<int>{c.Index}) << c.X << "," << c.Y;
+        EXPECT_EQ(std::vector<int>(reported.cbegin(), reported.cend()),
+                  c.Index < 0 ? std::vector<int>{} : std::vector<int>{c.Index})
+            << c.X << "," << c.Y;
     }
 }
 

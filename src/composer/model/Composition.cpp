@@ -2,6 +2,8 @@
 
 #include "textfile/LatinText.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 TImageInfoPtr CopyInfo(const TImageInfo &source)
@@ -25,7 +27,9 @@ TComposition::TComposition(QObject *parent) : QObject(parent), FDecoration(TImag
 
 TComposition::~TComposition()
 {
-    // Commands own removed parts; they go before the parts they may refer to by id.
+    // Commands own removed parts; they go before the parts they may refer to by id. A composition
+    // being destroyed tells no one: its followers may be going too.
+    const QSignalBlocker quiet(&FUndoStack);
     FUndoStack.clear();
 }
 
