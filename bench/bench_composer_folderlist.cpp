@@ -38,7 +38,7 @@ void BM_ListTenThousandFiles(benchmark::State &state)
         frame.ListFolder(folder);
         QApplication::processEvents(); // the first batch of the layout and the paint
     }
-    state.counters["entries"] = frame.cellListView->count();
+    state.counters["entries"] = frame.findChild<QListWidget *>(QStringLiteral("cellListView"))->count();
 }
 BENCHMARK(BM_ListTenThousandFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 

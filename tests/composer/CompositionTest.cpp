@@ -2,6 +2,7 @@
 
 #include "composer/model/Compositor.h"
 #include "composer/view/ViewForm.h"
+#include "support/Child.h"
 #include "textfile/IniDocument.h"
 
 #include <QAction>
@@ -22,7 +23,7 @@ namespace {
 // layout (as far as each field's range goes) or, without one, the position and size cleared.
 ::testing::AssertionResult ShowsComposition(const TViewForm &view, const TComposition &c)
 {
-    const QListWidget &list = *view.PartsListBox;
+    const QListWidget &list = *Child<QListWidget>(view, "PartsListBox");
     QStringList rows;
     QList<int> selectedRows, wantedRows;
     for (int i = 0; i < list.count(); ++i) {
@@ -41,12 +42,15 @@ namespace {
         return field->value() == std::clamp(value, field->minimum(), field->maximum());
     };
     const TCompositionPart *current = c.Find(c.Current());
-    const TCellLayout l = current ? current->Layout() : TCellLayout{0, 0, 0, 0, view.aEdit->value(), 0, false};
-    if (!shown(view.PosXEdit, l.X) || !shown(view.PosYEdit, l.Y) || !shown(view.WidthEdit, l.Width) ||
-        !shown(view.HeightEdit, l.Height) || !shown(view.aEdit, l.Alpha) ||
-        view.PaintComboBox->currentIndex() != l.PaintMode || view.transCheckBox->isChecked() != l.Transparent)
-        return ::testing::AssertionFailure()
-               << "fields of part " << c.CurrentIndex() << ": x " << view.PosXEdit->value() << " for " << l.X;
+    const TCellLayout l =
+        current ? current->Layout() : TCellLayout{0, 0, 0, 0, Child<QSpinBox>(view, "aEdit")->value(), 0, false};
+    if (!shown(Child<QSpinBox>(view, "PosXEdit"), l.X) || !shown(Child<QSpinBox>(view, "PosYEdit"), l.Y) ||
+        !shown(Child<QSpinBox>(view, "WidthEdit"), l.Width) || !shown(Child<QSpinBox>(view, "HeightEdit"), l.Height) ||
+        !shown(Child<QSpinBox>(view, "aEdit"), l.Alpha) ||
+        Child<QComboBox>(view, "PaintComboBox")->currentIndex() != l.PaintMode ||
+        Child<QCheckBox>(view, "transCheckBox")->isChecked() != l.Transparent)
+        return ::testing::AssertionFailure() << "fields of part " << c.CurrentIndex() << ": x "
+                                             << Child<QSpinBox>(view, "PosXEdit")->value() << " for " << l.X;
     return ::testing::AssertionSuccess();
 }
 
@@ -260,7 +264,7 @@ TEST(Composition, RandomEditsUndoAndRedoToTheSameStatesPicturesAndView)
                 c.SetSelected(anyPart(), pick(2) == 0);
                 break;
             case 1:
-                view.PartsListBox->setCurrentRow(pick(c.Count()));
+                Child<QListWidget>(view, "PartsListBox")->setCurrentRow(pick(c.Count()));
                 break;
             case 2:
                 view.selectAllBitBtnClick();

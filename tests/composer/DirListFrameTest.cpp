@@ -3,6 +3,7 @@
 
 #include "composer/widgets/DirListFrame.h"
 
+#include "support/Child.h"
 #include "support/RecordingSink.h"
 
 #include <QCheckBox>
@@ -61,40 +62,45 @@ private:
 QStringList Captions(const TDirListFrame &frame)
 {
     QStringList out;
-    for (int i = 0; i < frame.cellListView->count(); ++i)
-        out.append(frame.cellListView->item(i)->text());
+    for (int i = 0; i < Child<QListWidget>(frame, "cellListView")->count(); ++i)
+        out.append(Child<QListWidget>(frame, "cellListView")->item(i)->text());
     return out;
 }
 
 QPoint RowCentre(const TDirListFrame &frame, int row)
 {
-    return frame.cellListView->visualItemRect(frame.cellListView->item(row)).center();
+    return Child<QListWidget>(frame, "cellListView")
+        ->visualItemRect(Child<QListWidget>(frame, "cellListView")->item(row))
+        .center();
 }
 
 void Click(TDirListFrame &frame, const QString &caption)
 {
-    const QList<QListWidgetItem *> found = frame.cellListView->findItems(caption, Qt::MatchExactly);
+    const QList<QListWidgetItem *> found =
+        Child<QListWidget>(frame, "cellListView")->findItems(caption, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << caption.toStdString();
-    frame.cellListView->scrollToItem(found.first());
-    QTest::mouseClick(frame.cellListView->viewport(), Qt::LeftButton, {},
-                      RowCentre(frame, frame.cellListView->row(found.first())));
+    Child<QListWidget>(frame, "cellListView")->scrollToItem(found.first());
+    QTest::mouseClick(Child<QListWidget>(frame, "cellListView")->viewport(), Qt::LeftButton, {},
+                      RowCentre(frame, Child<QListWidget>(frame, "cellListView")->row(found.first())));
 }
 
 void DoubleClick(TDirListFrame &frame, const QString &caption)
 {
     Click(frame, caption);
-    const int row = frame.cellListView->row(frame.cellListView->findItems(caption, Qt::MatchExactly).first());
-    QTest::mouseDClick(frame.cellListView->viewport(), Qt::LeftButton, {}, RowCentre(frame, row));
+    const int row = Child<QListWidget>(frame, "cellListView")
+                        ->row(Child<QListWidget>(frame, "cellListView")->findItems(caption, Qt::MatchExactly).first());
+    QTest::mouseDClick(Child<QListWidget>(frame, "cellListView")->viewport(), Qt::LeftButton, {},
+                       RowCentre(frame, row));
 }
 
 // The author picks a root in the drop-down list.
 void ChooseRoot(TDirListFrame &frame, int entry)
 {
-    frame.folderSelectCB->setFocus();
-    while (frame.folderSelectCB->currentIndex() < entry)
-        QTest::keyClick(frame.folderSelectCB, Qt::Key_Down);
-    while (frame.folderSelectCB->currentIndex() > entry)
-        QTest::keyClick(frame.folderSelectCB, Qt::Key_Up);
+    Child<QComboBox>(frame, "folderSelectCB")->setFocus();
+    while (Child<QComboBox>(frame, "folderSelectCB")->currentIndex() < entry)
+        QTest::keyClick(Child<QComboBox>(frame, "folderSelectCB"), Qt::Key_Down);
+    while (Child<QComboBox>(frame, "folderSelectCB")->currentIndex() > entry)
+        QTest::keyClick(Child<QComboBox>(frame, "folderSelectCB"), Qt::Key_Up);
 }
 
 struct TFrameWithHost {
@@ -126,8 +132,8 @@ TEST(DirListFrame, WalksDownAndBackAndNamesFilesRelativeToTheRoot)
     const QString root = engine.ExeDir() + u"\\data\\table"_s;
     EXPECT_EQ(frame.SelectedCaption(), u"sub1"_s);
     EXPECT_EQ(host.Reported, QStringList{root + u"\\sub1"_s});
-    for (int i = 0; i < frame.cellListView->count(); ++i)
-        EXPECT_FALSE(frame.cellListView->item(i)->icon().isNull()) << i;
+    for (int i = 0; i < Child<QListWidget>(frame, "cellListView")->count(); ++i)
+        EXPECT_FALSE(Child<QListWidget>(frame, "cellListView")->item(i)->icon().isNull()) << i;
 
     DoubleClick(frame, u"sub1"_s);
     EXPECT_EQ(Captions(frame), (QStringList{u".."_s, u"sub2"_s}));
@@ -139,7 +145,8 @@ TEST(DirListFrame, WalksDownAndBackAndNamesFilesRelativeToTheRoot)
     host.Reported.clear();
     Click(frame, u"y.lyr1"_s);
     Click(frame, u"y.lyr1"_s); // a click on the entry already selected shows it again
-    frame.cellListView->setCurrentRow(frame.cellListView->currentRow()); // no new selection: not again
+    Child<QListWidget>(frame, "cellListView")
+        ->setCurrentRow(Child<QListWidget>(frame, "cellListView")->currentRow()); // no new selection: not again
     EXPECT_EQ(host.Reported, QStringList(2, root + u"\\sub1\\sub2\\y.lyr1"_s));
     EXPECT_TRUE(frame.IsFileSelected());
     EXPECT_EQ(frame.SelectedRelativeName(), u"sub1\\sub2\\y.lyr1"_s);
@@ -170,9 +177,9 @@ TEST(DirListFrame, RootsGiveTheirDirtypes)
         TFrameWithHost host(engine.Paths(open));
         TDirListFrame &frame = host.Frame;
         // The third root is named after the scenario folder and selected, but nothing is listed yet.
-        EXPECT_EQ(frame.folderSelectCB->currentIndex(), 2);
-        EXPECT_EQ(frame.folderSelectCB->currentText(), open ? u"s"_s : u"シナリオ"_s);
-        EXPECT_EQ(frame.cellListView->count(), 0);
+        EXPECT_EQ(Child<QComboBox>(frame, "folderSelectCB")->currentIndex(), 2);
+        EXPECT_EQ(Child<QComboBox>(frame, "folderSelectCB")->currentText(), open ? u"s"_s : u"シナリオ"_s);
+        EXPECT_EQ(Child<QListWidget>(frame, "cellListView")->count(), 0);
         EXPECT_EQ(frame.RootDirType(), open ? 4 : 1);
         // Before a scenario is open, choosing its root does nothing.
         ChooseRoot(frame, 1);
@@ -217,10 +224,10 @@ TEST(DirListFrame, ExtensionDialogOkListsTheRootAgainAndCancelKeepsTheFilter)
     frame.ShowExtForm = [&](TExtAllowedForm &form) {
         ++shown;
         EXPECT_EQ(form.windowTitle(), u"表示する拡張子を選択"_s);
-        EXPECT_FALSE(form.WAVCB->isChecked());
-        form.WAVCB->setChecked(true);
-        form.BMPCB->setChecked(false);
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        EXPECT_FALSE(Child<QCheckBox>(form, "WAVCB")->isChecked());
+        Child<QCheckBox>(form, "WAVCB")->setChecked(true);
+        Child<QCheckBox>(form, "BMPCB")->setChecked(false);
+        QTest::mouseClick(Child<QPushButton>(form, "BitBtn1"), Qt::LeftButton);
         return form.result();
     };
     frame.ChooseExtensions();
@@ -231,10 +238,10 @@ TEST(DirListFrame, ExtensionDialogOkListsTheRootAgainAndCancelKeepsTheFilter)
     // Cancelled: the list and the filter stay, the boxes keep what the author ticked.
     frame.ShowExtForm = [&](TExtAllowedForm &form) {
         ++shown;
-        EXPECT_TRUE(form.WAVCB->isChecked());
-        EXPECT_FALSE(form.BMPCB->isChecked());
-        form.SCRBCB->setChecked(false);
-        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+        EXPECT_TRUE(Child<QCheckBox>(form, "WAVCB")->isChecked());
+        EXPECT_FALSE(Child<QCheckBox>(form, "BMPCB")->isChecked());
+        Child<QCheckBox>(form, "SCRBCB")->setChecked(false);
+        QTest::mouseClick(Child<QPushButton>(form, "BitBtn2"), Qt::LeftButton);
         return form.result();
     };
     frame.ChooseExtensions();

@@ -1,6 +1,7 @@
 #include "ComposerFixture.h"
 
 #include "composer/widgets/ImageFrame.h"
+#include "support/Child.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,7 +20,7 @@ protected:
     {
         Frame.resize(700, 500);
         Frame.show();
-        View = Frame.findChild<QWidget *>(QStringLiteral("ViewImage"));
+        View = Child<QWidget>(Frame, "ViewImage");
     }
 
     QPoint At(int x, int y) const { return QPoint(x * Frame.Zoom(), y * Frame.Zoom()); }
@@ -312,7 +313,7 @@ TEST_F(ImageFrameTest, ZoomKeepsEveryRuleInScenePixels)
     Move(21, 25);
     Release(21, 25);
     EXPECT_EQ(LayoutAt(0).X, 20);
-    EXPECT_EQ(Frame.positionLabel->text(), QStringLiteral("X:21 , Y:25"));
+    EXPECT_EQ(Child<QLabel>(Frame, "positionLabel")->text(), QStringLiteral("X:21 , Y:25"));
     QTest::keyClick(&Frame, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(Frame.Zoom(), 1);
     for (const auto &[modifiers, zoom] : {std::pair{Qt::NoModifier, 1}, std::pair{Qt::ControlModifier, 2}}) {

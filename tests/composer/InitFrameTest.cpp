@@ -4,6 +4,7 @@
 #include "composer/widgets/InitFrame.h"
 
 #include "engine/ImageInfo.h"
+#include "support/Child.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,9 +65,10 @@ TImageInfo *Settings(int noiseType, int noisePoint, int filter)
 TEST(InitFrame, ListsAreNumberedByTheirIndexAndCannotBeTyped)
 {
     TinitFrame frame;
-    const std::pair<QComboBox *, int> lists[] = {{frame.RGBComboBox, 6},       {frame.FilterComboBox, 11},
-                                                 {frame.ColorMapComboBox, 16}, {frame.MaskComboBox, 4},
-                                                 {frame.turnComboBox, 3},      {frame.noiseBox, 6}};
+    const std::pair<QComboBox *, int> lists[] = {
+        {Child<QComboBox>(frame, "RGBComboBox"), 6},       {Child<QComboBox>(frame, "FilterComboBox"), 11},
+        {Child<QComboBox>(frame, "ColorMapComboBox"), 16}, {Child<QComboBox>(frame, "MaskComboBox"), 4},
+        {Child<QComboBox>(frame, "turnComboBox"), 3},      {Child<QComboBox>(frame, "noiseBox"), 6}};
     for (const auto &[box, count] : lists) {
         SCOPED_TRACE(box->objectName().toStdString());
         EXPECT_FALSE(box->isEditable());
@@ -74,7 +76,7 @@ TEST(InitFrame, ListsAreNumberedByTheirIndexAndCannotBeTyped)
         for (int i = 0; i < count; ++i)
             EXPECT_TRUE(box->itemText(i).startsWith(QString::number(i) + u'.')) << box->itemText(i).toStdString();
     }
-    EXPECT_EQ(frame.ColorMapComboBox->itemText(15), u"15.ダークスカイ"_s);
+    EXPECT_EQ(Child<QComboBox>(frame, "ColorMapComboBox")->itemText(15), u"15.ダークスカイ"_s);
     EXPECT_EQ(Shown(frame), (TEffects{0, 0, 0, 0, 0, 0, 0, false, false}));
 }
 
@@ -84,42 +86,42 @@ TEST(InitFrame, EachChangeByTheAuthorNotifiesOnceWithWhatIsShown)
     frame.show();
     TNotices notices(frame);
 
-    frame.noiseBox->setFocus();
-    QTest::keyClick(frame.noiseBox, Qt::Key_Down);
-    QTest::keyClick(frame.noiseBox, Qt::Key_Down);
-    QTest::keyClick(frame.noiseBox, Qt::Key_Down);
+    Child<QComboBox>(frame, "noiseBox")->setFocus();
+    QTest::keyClick(Child<QComboBox>(frame, "noiseBox"), Qt::Key_Down);
+    QTest::keyClick(Child<QComboBox>(frame, "noiseBox"), Qt::Key_Down);
+    QTest::keyClick(Child<QComboBox>(frame, "noiseBox"), Qt::Key_Down);
     ASSERT_EQ(notices.Got.size(), 3u);
-    EXPECT_EQ(frame.noiseBox->currentText(), u"3.ノイズ"_s);
+    EXPECT_EQ(Child<QComboBox>(frame, "noiseBox")->currentText(), u"3.ノイズ"_s);
     EXPECT_EQ(notices.Got.back().NoiseType, 3);
 
     // Each keystroke in the amount notifies with the amount then shown; 300 is out of range and the
     // third digit is refused.
     notices.Got.clear();
-    frame.Edit1->setFocus();
-    frame.Edit1->selectAll();
-    QTest::keyClicks(frame.Edit1, u"300"_s);
+    Child<QSpinBox>(frame, "Edit1")->setFocus();
+    Child<QSpinBox>(frame, "Edit1")->selectAll();
+    QTest::keyClicks(Child<QSpinBox>(frame, "Edit1"), u"300"_s);
     ASSERT_EQ(notices.Got.size(), 2u);
     EXPECT_EQ(notices.Got[0].NoisePoint, 3);
     EXPECT_EQ(notices.Got[1].NoisePoint, 30);
-    EXPECT_EQ(frame.Edit1->value(), 30);
+    EXPECT_EQ(Child<QSpinBox>(frame, "Edit1")->value(), 30);
 
     // The arrows stop at the ends instead of wrapping, and stopping notifies no one.
-    frame.Edit1->setValue(255);
+    Child<QSpinBox>(frame, "Edit1")->setValue(255);
     notices.Got.clear();
-    QTest::keyClick(frame.Edit1, Qt::Key_Up);
-    EXPECT_EQ(frame.Edit1->value(), 255);
+    QTest::keyClick(Child<QSpinBox>(frame, "Edit1"), Qt::Key_Up);
+    EXPECT_EQ(Child<QSpinBox>(frame, "Edit1")->value(), 255);
     EXPECT_TRUE(notices.Got.empty());
 
-    QTest::mouseClick(frame.MirrorCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
-    QTest::mouseClick(frame.FlipCheckBox, Qt::LeftButton, {}, QPoint(6, 8));
-    frame.FilterComboBox->setCurrentIndex(10);
+    QTest::mouseClick(Child<QCheckBox>(frame, "MirrorCheckBox"), Qt::LeftButton, {}, QPoint(6, 8));
+    QTest::mouseClick(Child<QCheckBox>(frame, "FlipCheckBox"), Qt::LeftButton, {}, QPoint(6, 8));
+    Child<QComboBox>(frame, "FilterComboBox")->setCurrentIndex(10);
     ASSERT_EQ(notices.Got.size(), 3u);
     EXPECT_EQ(notices.Got.back(), (TEffects{3, 255, 10, 0, 0, 0, 0, true, true}));
 
     // Owners silence the panel around bulk changes.
     {
         const QSignalBlocker quiet(&frame);
-        frame.MaskComboBox->setCurrentIndex(2);
+        Child<QComboBox>(frame, "MaskComboBox")->setCurrentIndex(2);
     }
     EXPECT_EQ(notices.Got.size(), 3u);
 }
@@ -136,8 +138,8 @@ TEST(InitFrame, ShowingSettingsIsQuietClampsAndReleasesTheirHold)
     info->Release();
 
     EXPECT_TRUE(notices.Got.empty());
-    EXPECT_EQ(frame.Edit1->text(), u"255"_s);
-    EXPECT_EQ(frame.noiseBox->currentText(), u"5.モザイク"_s);
+    EXPECT_EQ(Child<QSpinBox>(frame, "Edit1")->text(), u"255"_s);
+    EXPECT_EQ(Child<QComboBox>(frame, "noiseBox")->currentText(), u"5.モザイク"_s);
     // Filter 20 is not in the list: the panel shows no filter, as the renderer draws none.
     EXPECT_EQ(Shown(frame), (TEffects{5, 255, 0, 3, 15, 5, 2, true, false}));
 
@@ -155,18 +157,18 @@ TEST(InitFrame, ResetIsQuietAndTheResetButtonNotifiesOnce)
     frame.setImageInfo(Settings(5, 40, 3));
     frame.reset();
     EXPECT_TRUE(notices.Got.empty());
-    EXPECT_EQ(frame.noiseBox->currentText(), u"0.ノイズなし"_s);
+    EXPECT_EQ(Child<QComboBox>(frame, "noiseBox")->currentText(), u"0.ノイズなし"_s);
     EXPECT_EQ(Shown(frame), cleared);
 
     frame.setImageInfo(Settings(2, -9, 7));
-    QTest::mouseClick(frame.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(frame, "BitBtn1"), Qt::LeftButton);
     ASSERT_EQ(notices.Got.size(), 1u);
     EXPECT_EQ(notices.Got[0], cleared);
 
     // Without a receiver a change reaches no one and nothing breaks.
     QObject::disconnect(&frame, &TinitFrame::effectsEdited, nullptr, nullptr);
-    QTest::mouseClick(frame.BitBtn1, Qt::LeftButton);
-    frame.turnComboBox->setCurrentIndex(1);
+    QTest::mouseClick(Child<QPushButton>(frame, "BitBtn1"), Qt::LeftButton);
+    Child<QComboBox>(frame, "turnComboBox")->setCurrentIndex(1);
     EXPECT_EQ(notices.Got.size(), 1u);
 }
 

@@ -13,6 +13,7 @@
 #include "composer/widgets/ImageFrame.h"
 #include "composer/widgets/LoadProgress.h"
 #include "pixels/PixelMemory.h"
+#include "support/Child.h"
 #include "support/RecordingSink.h"
 #include "system/QtClipboard.h"
 
@@ -242,7 +243,7 @@ TEST_F(LoadBudgetWindowTest, HostileCompositionsOpenAndMergeWithOneMessageEach)
     EXPECT_TRUE(c.Part(42).Picture.Empty());
     ASSERT_EQ(FSink.Messages.size(), 2);
     EXPECT_TRUE(FSink.Messages[1].contains(u"1 個のパーツを画像なしで読み込みました"_s));
-    EXPECT_FALSE(window->ViewForm()->ImageFrame1->ShownPicture().Empty());
+    EXPECT_FALSE(Child<TImageFrame>(*window->ViewForm(), "ImageFrame1")->ShownPicture().Empty());
 }
 
 // A load taking longer than the dialog's delay shows a progress dialog; cancelling it keeps the
@@ -349,13 +350,13 @@ TEST_F(PartsFormTest, AHugePictureIsHeldOnceByThePreviewTheBackgroundAndEveryPla
     ASSERT_EQ(Parts.SourcePicture().Width(), TBitmap::kMaxSide);
     ASSERT_EQ(Parts.SourcePicture().Height(), TBitmap::kMaxSide);
     const std::int64_t previewed = PixelsInUse();
-    QTest::mouseClick(Parts.backBitBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "backBitBtn"), Qt::LeftButton);
     TComposition &c = View.Composition();
     ASSERT_TRUE(c.Background().HasPicture);
     EXPECT_TRUE(c.Background().Picture.SharesPixelsWith(Parts.SourcePicture()));
     TypeName(u"huge"_s);
     for (int i = 0; i < 4; ++i) {
-        QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(Parts, "entryBitBtn"), Qt::LeftButton);
         ASSERT_EQ(c.Count(), 1);
         EXPECT_TRUE(c.Part(0).Picture.SharesPixelsWith(Parts.SourcePicture()));
     }
@@ -372,7 +373,7 @@ TEST_F(PartsFormTest, APictureTooLargeForTheRendererIsNotMadeTheBackground)
     Engine.File(u"Scenario/s/wide.bmp"_s, RunLengthBmp(TBitmap::kMaxSide + 1, 2));
     Parts.ListScenarioFolder();
     Select(u"wide.bmp"_s);
-    QTest::mouseClick(Parts.backBitBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "backBitBtn"), Qt::LeftButton);
     EXPECT_FALSE(View.Composition().Background().HasPicture);
     EXPECT_EQ(View.Composition().UndoStack()->count(), 0);
     ASSERT_EQ(sink.Messages.size(), 1);

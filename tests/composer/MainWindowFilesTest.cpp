@@ -6,6 +6,7 @@
 #include "composer/parts/PartsForm.h"
 #include "composer/widgets/DirListFrame.h"
 #include "composer/widgets/ImageFrame.h"
+#include "support/Child.h"
 
 #include <QImage>
 #include <QLabel>
@@ -62,8 +63,8 @@ TEST_F(MainWindowTest, SaveAsPictureWritesTheViewsPictureAsBmpOrPng)
     OpenScenario(*window);
     window->ReEditRequest(Scenario() + u"/scene.lyr1"_s, true);
     CompositionEdit::SetBackgroundSize(window->ViewForm()->Composition(), 300, 200);
-    const QImage shown = window->ViewForm()
-                             ->ImageFrame1->ShownPicture()
+    const QImage shown = Child<TImageFrame>(*window->ViewForm(), "ImageFrame1")
+                             ->ShownPicture()
                              .AsImage()
                              .copy(0, 0, 300, 200)
                              .convertToFormat(QImage::Format_RGB32);
@@ -198,7 +199,7 @@ TEST_F(MainWindowTest, TheColourSwatchShowsTheCompositionsColourAfterEveryLoadAn
     const auto window = MakeWindow();
     window->show();
     OpenScenario(*window);
-    QLabel *swatch = window->ViewForm()->backColorLabel;
+    QLabel *swatch = Child<QLabel>(*window->ViewForm(), "backColorLabel");
     const auto shown = [swatch] {
         const QImage image = swatch->grab().toImage();
         return image.pixel(image.width() - 2, image.height() - 2) & 0xFFFFFF;
@@ -238,7 +239,8 @@ TEST_F(MainWindowTest, TheStatusBarSaysWhatTheScenarioAndTheFolderListHaveToSay)
 
     // The comment of a composition selected in the parts window.
     OpenScenario(*window);
-    QListWidget *list = window->PartsForm()->DirListFrame1->cellListView;
+    QListWidget *list =
+        Child<QListWidget>(*Child<TDirListFrame>(*window->PartsForm(), "DirListFrame1"), "cellListView");
     list->setCurrentItem(list->findItems(u"anime.lyr1"_s, Qt::MatchExactly).value(0));
     const QString comment = TEDDirector::ReadComment(Scenario() + u"/anime.lyr1"_s);
     ASSERT_FALSE(comment.isEmpty());

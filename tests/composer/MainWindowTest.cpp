@@ -1,11 +1,12 @@
 #include "MainWindowFixture.h"
 
-#include "composer/dialogs/AboutBox.h"
-#include "composer/widgets/DirListFrame.h"
-#include "composer/parts/PartsForm.h"
 #include "composer/app/StartOptions.h"
-#include "composer/template/LYRTmpForm.h"
+#include "composer/dialogs/AboutBox.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/parts/PartsForm.h"
+#include "composer/template/LYRTmpForm.h"
+#include "composer/widgets/DirListFrame.h"
+#include "support/Child.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -100,7 +101,8 @@ TEST_F(MainWindowTest, OpeningTheScenarioThroughTheDialogAndByDroppingIt)
     const auto window = MakeWindow();
     window->show();
     EXPECT_EQ(window->windowTitle(), u"Layerwright[*]"_s);
-    for (QAction *a : {window->FileSave1, window->partsPaste, window->showView, window->TemplateOpen1})
+    for (QAction *a : {Child<QAction>(*window, "FileSave1"), Child<QAction>(*window, "partsPaste"),
+                       Child<QAction>(*window, "showView"), Child<QAction>(*window, "TemplateOpen1")})
         EXPECT_FALSE(a->isEnabled());
 
     // The dialog: cancelled, another file, then Summary.wsm.
@@ -114,11 +116,12 @@ TEST_F(MainWindowTest, OpeningTheScenarioThroughTheDialogAndByDroppingIt)
     EXPECT_EQ(window->Paths().ScenarioDir, Scenario());
     EXPECT_EQ(window->Paths().BrowseDir, Scenario());
     EXPECT_EQ(window->windowTitle(), u"Layerwright - \"%1\"[*]"_s.arg(QDir::toNativeSeparators(Scenario()).toLower()));
-    for (QAction *a : {window->FileSave1, window->partsPaste, window->showView, window->TemplateOpen1})
+    for (QAction *a : {Child<QAction>(*window, "FileSave1"), Child<QAction>(*window, "partsPaste"),
+                       Child<QAction>(*window, "showView"), Child<QAction>(*window, "TemplateOpen1")})
         EXPECT_TRUE(a->isEnabled());
     EXPECT_TRUE(window->ViewForm()->isVisible());
     EXPECT_TRUE(window->PartsForm()->isVisible());
-    EXPECT_GT(window->PartsForm()->flagCB->count(), 1); // the scenario's flag names
+    EXPECT_GT(Child<QComboBox>(*window->PartsForm(), "flagCB")->count(), 1); // the scenario's flag names
 
     // Dropping: only a first file named Summary.wsm counts, and the caption stays.
     const auto dropped = MakeWindow();
@@ -149,25 +152,25 @@ TEST_F(MainWindowTest, CopyModesAreOneRadioGroupAndCopiesGoToTheWindowActivatedL
     OpenScenario(*window);
 
     EXPECT_EQ(window->CopyMode(), 1);
-    EXPECT_TRUE(window->CopyModeItems[0]->isChecked());
-    window->CopyModeItems[2]->trigger();
+    EXPECT_TRUE(Child<QAction>(*window, "copyModeItem1")->isChecked());
+    Child<QAction>(*window, "copyModeItem3")->trigger();
     EXPECT_EQ(window->CopyMode(), 3);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(window->CopyModeItems[i]->isChecked(), i == 2) << i;
+        EXPECT_EQ(Child<QAction>(*window, ("copyModeItem" + std::to_string(i + 1)).c_str())->isChecked(), i == 2) << i;
 
     ASSERT_TRUE(Activate(&first));
     EXPECT_EQ(window->ActiveDealer(), &first);
-    window->normalCopy->trigger();
-    window->ContentCopy->trigger();
+    Child<QAction>(*window, "normalCopy")->trigger();
+    Child<QAction>(*window, "ContentCopy")->trigger();
     ASSERT_TRUE(Activate(window.get())); // the main window itself is no dealer
-    window->partsPaste->trigger();
+    Child<QAction>(*window, "partsPaste")->trigger();
     EXPECT_EQ(first.Copies, (QList<int>{3, 2}));
     EXPECT_EQ(first.Pastes, 1);
 
     ASSERT_TRUE(Activate(&second));
-    window->ImageCopy->trigger();
-    window->partsCopy->trigger();
-    window->ViewCopy->trigger();
+    Child<QAction>(*window, "ImageCopy")->trigger();
+    Child<QAction>(*window, "partsCopy")->trigger();
+    Child<QAction>(*window, "ViewCopy")->trigger();
     window->CopyCommand(9);
     EXPECT_EQ(second.Copies, (QList<int>{4, 1, 3}));
     EXPECT_EQ(first.Copies.size(), 2);
@@ -185,7 +188,7 @@ TEST_F(MainWindowTest, UndoAndRedoFromAnyWindowAndTheModifiedMark)
     OpenScenario(*window);
     window->ReEditRequest(Scenario() + u"/scene.lyr1"_s, true);
     EXPECT_FALSE(window->isWindowModified());
-    EXPECT_FALSE(window->UndoAction->isEnabled());
+    EXPECT_FALSE(Child<QAction>(*window, "UndoAction")->isEnabled());
     TComposition &c = window->ViewForm()->Composition();
     CompositionEdit::SetBackgroundColor(c, 0x123456);
     CompositionEdit::SetBackgroundColor(c, 0x654321);
@@ -194,7 +197,7 @@ TEST_F(MainWindowTest, UndoAndRedoFromAnyWindowAndTheModifiedMark)
 
     // Each key fires once, whichever window has the focus.
     ASSERT_TRUE(Activate(window->ViewForm()));
-    QTest::keyClick(window->ViewForm()->PartsListBox, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Child<QListWidget>(*window->ViewForm(), "PartsListBox"), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Stack(*window)->index(), 1);
     ASSERT_TRUE(Activate(window->PartsForm()));
     QTest::keyClick(window->PartsForm(), Qt::Key_Z, Qt::ControlModifier);
@@ -203,12 +206,13 @@ TEST_F(MainWindowTest, UndoAndRedoFromAnyWindowAndTheModifiedMark)
     QTest::keyClick(window->PartsForm(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Stack(*window)->index(), 1);
     ASSERT_TRUE(Activate(window->ViewForm()));
-    QTest::keyClick(window->ViewForm()->PartsListBox, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(Child<QListWidget>(*window->ViewForm(), "PartsListBox"), Qt::Key_Z,
+                    Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Stack(*window)->index(), 2);
     EXPECT_EQ(c.Background().Color, 0x654321u);
-    window->UndoAction->trigger();
+    Child<QAction>(*window, "UndoAction")->trigger();
     EXPECT_EQ(c.Background().Color, 0x123456u);
-    window->RedoAction->trigger();
+    Child<QAction>(*window, "RedoAction")->trigger();
     EXPECT_TRUE(window->isWindowModified());
 
     FSaveChoice = {Scenario() + u"/saved.lyr1"_s, TSaveAsChoice::Settings};
@@ -259,10 +263,10 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedForBeforeTheyAreLost)
             case ReEditClearing: {
                 // Through the parts window, as the author asks for it.
                 TPartsForm *parts = window->PartsForm();
-                QListWidget *list = parts->DirListFrame1->cellListView;
+                QListWidget *list = Child<QListWidget>(*Child<TDirListFrame>(*parts, "DirListFrame1"), "cellListView");
                 list->setCurrentItem(list->findItems(u"clips.lyr1"_s, Qt::MatchExactly).value(0));
                 parts->AskClearFirst = [] { return QMessageBox::Yes; };
-                QTest::mouseClick(parts->reEditButton, Qt::LeftButton);
+                QTest::mouseClick(Child<QPushButton>(*parts, "reEditButton"), Qt::LeftButton);
                 wentOn = window->ViewForm()->Composition().Count() != count;
                 break;
             }
@@ -291,9 +295,9 @@ TEST(AboutBox, ShowsTheProgramAndClosesWithItsDefaultButton)
     TAboutBox box;
     box.show();
     EXPECT_EQ(box.windowTitle(), u"About"_s);
-    EXPECT_EQ(box.ProductName->text(), u"Layerwright"_s);
-    EXPECT_EQ(box.Version->text(), u"Version 0.9"_s);
-    EXPECT_FALSE(box.ProgramIcon->pixmap().isNull());
+    EXPECT_EQ(Child<QLabel>(box, "ProductName")->text(), u"Layerwright"_s);
+    EXPECT_EQ(Child<QLabel>(box, "Version")->text(), u"Version 0.9"_s);
+    EXPECT_FALSE(Child<QLabel>(box, "ProgramIcon")->pixmap().isNull());
     // Centred on the screen (QRect::center rounds down on each side).
     EXPECT_LE((box.frameGeometry().center() - box.screen()->availableGeometry().center()).manhattanLength(), 2);
     QTest::keyClick(&box, Qt::Key_Return);

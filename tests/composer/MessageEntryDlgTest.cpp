@@ -4,6 +4,7 @@
 #include "composer/dialogs/MessageEntryDlg.h"
 
 #include "composer/widgets/WindowInterfaces.h"
+#include "support/Child.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,11 +29,12 @@ private:
 
 void Type(TMessageEntryDlg &dialog, const QString &text)
 {
-    dialog.Edit1->selectAll();
-    QTest::keyClick(dialog.Edit1, Qt::Key_Delete);
+    Child<QLineEdit>(dialog, "Edit1")->selectAll();
+    QTest::keyClick(Child<QLineEdit>(dialog, "Edit1"), Qt::Key_Delete);
     // Typed one character at a time, wide characters and those beyond 16 bits included.
     for (const char32_t c : text.toUcs4())
-        QTest::sendKeyEvent(QTest::Click, dialog.Edit1, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, Child<QLineEdit>(dialog, "Edit1"), Qt::Key_unknown, QString::fromUcs4(&c, 1),
+                            Qt::NoModifier);
 }
 
 struct TRenameCase {
@@ -65,10 +67,10 @@ TEST(MessageEntryDlg, OkTakesFreeNamesAndSaysWhyItRefusesOthers)
         dialog.SetPartName(u"abc"_s);
         dialog.show();
         Type(dialog, typed);
-        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
         EXPECT_EQ(dialog.isVisible(), !c.Closes);
         EXPECT_EQ(dialog.result(), c.Closes ? QDialog::Accepted : QDialog::Rejected);
-        EXPECT_EQ(dialog.Label1->text(), QString::fromUtf16(c.Label));
+        EXPECT_EQ(Child<QLabel>(dialog, "Label1")->text(), QString::fromUtf16(c.Label));
         // The name comes back as its section will hold it, without the blanks around it.
         EXPECT_EQ(dialog.GetPartName(), typed.trimmed());
     }
@@ -82,10 +84,10 @@ TEST(MessageEntryDlg, RefusalStaysUntilAFreeNameIsConfirmed)
     dialog.SetPartName(u"abc"_s);
     dialog.show();
     Type(dialog, u"def"_s);
-    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
     Type(dialog, u"de"_s);
-    EXPECT_EQ(dialog.Label1->text(), u"名前が重複してます"_s);
-    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(Child<QLabel>(dialog, "Label1")->text(), u"名前が重複してます"_s);
+    QTest::mouseClick(Child<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetPartName(), u"de"_s);
@@ -97,9 +99,9 @@ TEST(MessageEntryDlg, WithoutAParentOkDoesNothing)
     dialog.SetPartName(u"abc"_s);
     dialog.show();
     Type(dialog, u"xyz"_s);
-    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.Label1->text(), u"パーツ名の変更"_s);
+    EXPECT_EQ(Child<QLabel>(dialog, "Label1")->text(), u"パーツ名の変更"_s);
 }
 
 TEST(MessageEntryDlg, EnterDoesNotConfirmAndEscOrCancelCancels)
@@ -110,15 +112,15 @@ TEST(MessageEntryDlg, EnterDoesNotConfirmAndEscOrCancelCancels)
         dialog.SetTextParent(&parts);
         dialog.SetPartName(u"abc"_s);
         dialog.show();
-        dialog.Edit1->setFocus();
+        Child<QLineEdit>(dialog, "Edit1")->setFocus();
         Type(dialog, u"new"_s);
-        QTest::keyClick(dialog.Edit1, Qt::Key_Return);
-        QTest::keyClick(dialog.Edit1, Qt::Key_Enter);
+        QTest::keyClick(Child<QLineEdit>(dialog, "Edit1"), Qt::Key_Return);
+        QTest::keyClick(Child<QLineEdit>(dialog, "Edit1"), Qt::Key_Enter);
         EXPECT_TRUE(dialog.isVisible());
         if (useEsc)
-            QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
+            QTest::keyClick(Child<QLineEdit>(dialog, "Edit1"), Qt::Key_Escape);
         else
-            QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(dialog, "CancelBtn"), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }

@@ -5,6 +5,7 @@
 
 #include "composer/widgets/InitFrame.h"
 #include "engine/CWCellDirector.h"
+#include "support/Child.h"
 #include "support/RecordingSink.h"
 
 #include <QClipboard>
@@ -22,7 +23,7 @@ TEST_F(PartsFormTest, CopyModesPutTheCellTheContentTheAreaOrThePicture)
     TClipboardScope scope;
     Select(u"red.bmp"_s);
     TypeName(u"tree"_s);
-    Parts.flagCB->setCurrentIndex(1);
+    Child<QComboBox>(Parts, "flagCB")->setCurrentIndex(1);
     TCWCellDirector director(scope.Clipboard);
 
     Parts.CopyToClipboard(1);
@@ -49,7 +50,7 @@ TEST_F(PartsFormTest, CopyModesPutTheCellTheContentTheAreaOrThePicture)
         Parts.CopyToClipboard(mode);
     EXPECT_EQ(scope.Clipboard.Formats(), QStringList{TCWCellDirector::ViewFormat()});
 
-    Parts.partsInitFrame->FilterComboBox->setCurrentIndex(9);
+    Child<QComboBox>(*Child<TinitFrame>(Parts, "partsInitFrame"), "FilterComboBox")->setCurrentIndex(9);
     Parts.CopyToClipboard(4);
     const QImage image = QGuiApplication::clipboard()->image();
     EXPECT_EQ(image.size(), QSize(8, 6));
@@ -83,7 +84,7 @@ TEST_F(PartsFormTest, APastedCellOrContentIsReEditedFromWhereItsFileIs)
 
         Parts.ClearPreview();
         TypeName(u"name"_s);
-        Parts.partsInitFrame->FilterComboBox->setCurrentIndex(9);
+        Child<QComboBox>(*Child<TinitFrame>(Parts, "partsInitFrame"), "FilterComboBox")->setCurrentIndex(9);
         Parts.PasteFromClipboard();
         EXPECT_TRUE(Parts.IsReEditing());
         EXPECT_EQ(Parts.ReEditFileName(), QString::fromUtf16(c.FileName));
@@ -91,8 +92,8 @@ TEST_F(PartsFormTest, APastedCellOrContentIsReEditedFromWhereItsFileIs)
         EXPECT_EQ(Parts.ReEditLayout(), (TCellLayout{11, 12, 9, 7, 0, 0, true}));
         EXPECT_EQ(QSize(Parts.SourcePicture().Width(), Parts.SourcePicture().Height()), c.Source);
         EXPECT_EQ(Parts.PreviewPicture().Pixel(0, 0), c.Pixel); // decoration reset
-        EXPECT_EQ(Parts.partsInitFrame->FilterComboBox->currentIndex(), 0);
-        EXPECT_EQ(Parts.PartsEdit->text(), u"name"_s);
+        EXPECT_EQ(Child<QComboBox>(*Child<TinitFrame>(Parts, "partsInitFrame"), "FilterComboBox")->currentIndex(), 0);
+        EXPECT_EQ(Child<QLineEdit>(Parts, "PartsEdit")->text(), u"name"_s);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "composer/widgets/DirListFrame.h"
 #include "engine/PathCtrl.h"
 #include "pixels/BmpCodec.h"
+#include "support/Child.h"
 #include "support/RecordingSink.h"
 #include "system/MemoryClipboard.h"
 
@@ -106,22 +107,22 @@ protected:
     // Selects the entry with that caption as the author would, so the list reports it.
     void Select(const QString &caption)
     {
-        QListWidget *list = Parts.DirListFrame1->cellListView;
+        QListWidget *list = Child<QListWidget>(*Child<TDirListFrame>(Parts, "DirListFrame1"), "cellListView");
         const QList<QListWidgetItem *> found = list->findItems(caption, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << caption.toStdString();
         list->setCurrentItem(found.first());
     }
     void TypeName(const QString &name)
     {
-        Parts.PartsEdit->clear();
-        QTest::keyClicks(Parts.PartsEdit, name);
+        Child<QLineEdit>(Parts, "PartsEdit")->clear();
+        QTest::keyClicks(Child<QLineEdit>(Parts, "PartsEdit"), name);
     }
     void Place(const QString &name, const QString &file, int flag = 0)
     {
         Select(file);
         TypeName(name);
-        Parts.flagCB->setCurrentIndex(flag);
-        QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+        Child<QComboBox>(Parts, "flagCB")->setCurrentIndex(flag);
+        QTest::mouseClick(Child<QPushButton>(Parts, "entryBitBtn"), Qt::LeftButton);
     }
     // The part named `name` sent back to the parts window, as "●" does.
     void ReEdit(const QString &name)

@@ -6,6 +6,7 @@
 
 #include "composer/widgets/DirListFrame.h"
 #include "composer/widgets/InitFrame.h"
+#include "support/Child.h"
 #include "support/RecordingSink.h"
 
 #include <QCheckBox>
@@ -23,15 +24,17 @@ TEST_F(PartsFormTest, StartsWithItsTextsAndPlacingDisabledUntilAScenarioIsListed
     TCompositionDocument blank;
     TPartsForm fresh(blank);
     EXPECT_EQ(fresh.windowTitle(), u"パーツウィンドウ"_s);
-    EXPECT_EQ(fresh.PartsEdit->text(), u"パーツ名を入力"_s);
-    EXPECT_EQ(fresh.cellViewImage->size(), QSize(240, 240));
-    for (QPushButton *button : {fresh.entryBitBtn, fresh.backBitBtn, fresh.ClearBitBtn})
+    EXPECT_EQ(Child<QLineEdit>(fresh, "PartsEdit")->text(), u"パーツ名を入力"_s);
+    EXPECT_EQ(Child<QLabel>(fresh, "cellViewImage")->size(), QSize(240, 240));
+    for (QPushButton *button : {Child<QPushButton>(fresh, "entryBitBtn"), Child<QPushButton>(fresh, "backBitBtn"),
+                                Child<QPushButton>(fresh, "ClearBitBtn")})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
-    for (QPushButton *button : {Parts.entryBitBtn, Parts.backBitBtn, Parts.ClearBitBtn})
+    for (QPushButton *button : {Child<QPushButton>(Parts, "entryBitBtn"), Child<QPushButton>(Parts, "backBitBtn"),
+                                Child<QPushButton>(Parts, "ClearBitBtn")})
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_EQ(Parts.flagCB->count(), 3);
-    EXPECT_EQ(Parts.flagCB->itemText(0), QString());
-    EXPECT_EQ(Parts.flagCB->itemText(2), u"Flag2"_s);
+    EXPECT_EQ(Child<QComboBox>(Parts, "flagCB")->count(), 3);
+    EXPECT_EQ(Child<QComboBox>(Parts, "flagCB")->itemText(0), QString());
+    EXPECT_EQ(Child<QComboBox>(Parts, "flagCB")->itemText(2), u"Flag2"_s);
 }
 
 struct TSelectCase {
@@ -51,11 +54,11 @@ TEST_F(PartsFormTest, SelectingAnEntryShowsItsPicture)
         {u"sub", {8, 6}, kWhite, u""},     // a folder blanks the area only
         {u"comp.lyr1", {}, 0, u"hello parts"},
     };
-    Parts.DirListFrame1->ShowExtForm = [](TExtAllowedForm &form) {
-        form.WAVCB->setChecked(true);
+    Child<TDirListFrame>(Parts, "DirListFrame1")->ShowExtForm = [](TExtAllowedForm &form) {
+        Child<QCheckBox>(form, "WAVCB")->setChecked(true);
         return int(QDialog::Accepted);
     };
-    Parts.extBB->click();
+    Child<QPushButton>(Parts, "extBB")->click();
     Place(u"kept"_s, u"red.bmp"_s);
     for (const TSelectCase &c : cases) {
         const QString entry = QString::fromUtf16(c.Entry);
@@ -70,7 +73,8 @@ TEST_F(PartsFormTest, SelectingAnEntryShowsItsPicture)
             EXPECT_EQ(QSize(Parts.SourcePicture().Width(), Parts.SourcePicture().Height()), c.Source);
             EXPECT_EQ(Parts.ViewArea().pixel(0, 0) & 0xFFFFFF, Rgb(c.TopLeft));
         }
-        EXPECT_EQ(Parts.DirListFrame1->cellListView->toolTip(), QString::fromUtf16(c.Hint));
+        EXPECT_EQ(Child<QListWidget>(*Child<TDirListFrame>(Parts, "DirListFrame1"), "cellListView")->toolTip(),
+                  QString::fromUtf16(c.Hint));
         // A folder keeps the re-edit state as it was; a file ends it.
         EXPECT_EQ(Parts.IsReEditing(), entry == u"sub"_s);
     }
@@ -104,7 +108,7 @@ TEST_F(PartsFormTest, AFileThatCannotBeLoadedClearsThePreviewAndPlacingSaysWhy)
         EXPECT_EQ(Parts.ViewArea().pixel(120, 120) & 0xFFFFFF, Rgb(kWhite));
         const TRecordingSink sink;
         TypeName(u"broken"_s);
-        QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(Parts, "entryBitBtn"), Qt::LeftButton);
         EXPECT_EQ(C().Count(), 0);
         ASSERT_EQ(sink.Messages.size(), 1);
         EXPECT_TRUE(sink.Messages[0].startsWith(u"「%1」を配置できません。\n"_s.arg(entry)));
@@ -118,7 +122,7 @@ TEST_F(PartsFormTest, AFileThatCannotBeLoadedClearsThePreviewAndPlacingSaysWhy)
 TEST_F(PartsFormTest, TheDecorationRebuildsThePreviewFromTheSource)
 {
     Select(u"red.bmp"_s);
-    Parts.partsInitFrame->FilterComboBox->setCurrentIndex(9); // negative
+    Child<QComboBox>(*Child<TinitFrame>(Parts, "partsInitFrame"), "FilterComboBox")->setCurrentIndex(9); // negative
     EXPECT_EQ(Parts.SourcePicture().Pixel(0, 0), kRed);
     EXPECT_EQ(Parts.PreviewPicture().Pixel(0, 0), TColorRef(0xFFFF00));
     EXPECT_EQ(Parts.ViewArea().pixel(239, 239) & 0xFFFFFF, 0x00FFFFu);
@@ -127,9 +131,11 @@ TEST_F(PartsFormTest, TheDecorationRebuildsThePreviewFromTheSource)
 TEST_F(PartsFormTest, PlacingANewPartTakesTheFileTheRootAndThePictureSize)
 {
     Place(u"tree"_s, u"red.bmp"_s, 2);
-    Parts.DirListFrame1->cellListView->setCurrentItem(
-        Parts.DirListFrame1->cellListView->findItems(u"sub"_s, Qt::MatchExactly).first());
-    Parts.DirListFrame1->cellListViewDblClick();
+    Child<QListWidget>(*Child<TDirListFrame>(Parts, "DirListFrame1"), "cellListView")
+        ->setCurrentItem(Child<QListWidget>(*Child<TDirListFrame>(Parts, "DirListFrame1"), "cellListView")
+                             ->findItems(u"sub"_s, Qt::MatchExactly)
+                             .first());
+    Child<TDirListFrame>(Parts, "DirListFrame1")->cellListViewDblClick();
     Place(u"Deep"_s, u"deep.bmp"_s);
     ASSERT_EQ(C().Count(), 2);
     const TImageInfo &tree = PartInfoOf(0);
@@ -167,12 +173,12 @@ TEST_F(PartsFormTest, PlacingIsRefusedWithABeep)
         TypeName(QString::fromUtf16(c.Name));
         const QByteArray before = Dump(C());
         Sink.Beeps = 0;
-        QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(Parts, "entryBitBtn"), Qt::LeftButton);
         EXPECT_EQ(Sink.Beeps, 1);
         EXPECT_EQ(Dump(C()), before);
     }
     TypeName(u"INIT"_s);
-    EXPECT_EQ(Parts.PartsEdit->text(), u"init"_s);
+    EXPECT_EQ(Child<QLineEdit>(Parts, "PartsEdit")->text(), u"init"_s);
 }
 
 TEST_F(PartsFormTest, AReEditedPartGoesBackInPlaceAndANewNameCopiesIt)
@@ -189,15 +195,15 @@ TEST_F(PartsFormTest, AReEditedPartGoesBackInPlaceAndANewNameCopiesIt)
 
     ReEdit(u"hero"_s);
     EXPECT_TRUE(Parts.IsReEditing());
-    EXPECT_EQ(Parts.PartsEdit->text(), u"hero"_s);
-    EXPECT_EQ(Parts.flagCB->currentIndex(), 2);
+    EXPECT_EQ(Child<QLineEdit>(Parts, "PartsEdit")->text(), u"hero"_s);
+    EXPECT_EQ(Child<QComboBox>(Parts, "flagCB")->currentIndex(), 2);
     EXPECT_EQ(Parts.ReEditDirType(), 2);
     EXPECT_EQ(QSize(Parts.PreviewPicture().Width(), Parts.PreviewPicture().Height()), QSize(3, 2)); // clipped
 
     // Only the decoration changes: the clip stays in the preview and in the placed part.
-    Parts.partsInitFrame->FilterComboBox->setCurrentIndex(9);
+    Child<QComboBox>(*Child<TinitFrame>(Parts, "partsInitFrame"), "FilterComboBox")->setCurrentIndex(9);
     EXPECT_EQ(QSize(Parts.PreviewPicture().Width(), Parts.PreviewPicture().Height()), QSize(3, 2));
-    QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "entryBitBtn"), Qt::LeftButton);
     ASSERT_EQ(C().Count(), 1);
     const TImageInfo &hero = PartInfoOf(0);
     EXPECT_EQ(hero.Layout, (TCellLayout{30, 40, 12, 16, 90, 1, true}));
@@ -209,7 +215,7 @@ TEST_F(PartsFormTest, AReEditedPartGoesBackInPlaceAndANewNameCopiesIt)
     EXPECT_EQ(C().Part(0).Picture.Pixel(0, 0), TColorRef(0xFF00FF)); // negated green
 
     TypeName(u"hero2"_s);
-    QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "entryBitBtn"), Qt::LeftButton);
     ASSERT_EQ(C().Count(), 2);
     const TImageInfo &copy = PartInfoOf(1);
     EXPECT_EQ(copy.SectionName, u"hero2"_s);
@@ -227,20 +233,20 @@ TEST_F(PartsFormTest, TheBackgroundTakesTheFolderListsDirtypeAndClears)
     View.AddParts(info.release(), SolidPicture(5, 4, kGreen));
     Select(u"red.bmp"_s);
     ReEdit(u"hero"_s); // remembers dirtype 2, which belongs to another file
-    QTest::mouseClick(Parts.backBitBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "backBitBtn"), Qt::LeftButton);
     EXPECT_EQ(C().Background().FileName, u"red.bmp"_s);
     EXPECT_EQ(C().Background().DirType, 4);
     EXPECT_TRUE(C().Background().HasPicture);
     EXPECT_EQ(C().Background().Picture.Pixel(7, 5), kRed);
 
-    QTest::mouseClick(Parts.ClearBitBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "ClearBitBtn"), Qt::LeftButton);
     EXPECT_EQ(C().Background().FileName, QString());
     EXPECT_EQ(C().Background().DirType, -1);
     EXPECT_FALSE(C().Background().HasPicture);
 
     // A sound makes no background.
     Select(u"sub"_s);
-    QTest::mouseClick(Parts.backBitBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "backBitBtn"), Qt::LeftButton);
     EXPECT_EQ(C().Background().DirType, -1);
 }
 
@@ -259,7 +265,7 @@ TEST_F(PartsFormTest, TheReEditQuestionDecidesHowTheSettingsFileIsLoaded)
             ++asked;
             return answer;
         };
-        QTest::mouseClick(Parts.reEditButton, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(Parts, "reEditButton"), Qt::LeftButton);
         EXPECT_EQ(asked, 1);
         if (clearFirst)
             EXPECT_EQ(Requests, (std::vector<std::pair<QString, bool>>{{path, *clearFirst}}));
@@ -277,10 +283,10 @@ TEST_F(PartsFormTest, TheReEditQuestionDecidesHowTheSettingsFileIsLoaded)
     };
     Sink.Beeps = 0;
     Select(u"red.bmp"_s);
-    QTest::mouseClick(Parts.reEditButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "reEditButton"), Qt::LeftButton);
     Select(u"comp.lyr1"_s);
     QObject::disconnect(&Parts, &TPartsForm::reEditRequested, nullptr, nullptr);
-    QTest::mouseClick(Parts.reEditButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "reEditButton"), Qt::LeftButton);
     EXPECT_EQ(Sink.Beeps, 2);
     EXPECT_EQ(asked, 0);
 }
@@ -292,15 +298,16 @@ TEST_F(PartsFormTest, ATypedFlagNameIsDroppedWhenTheListLosesTheFocus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Parts));
     for (int chosen : {0, 1}) {
         SCOPED_TRACE(chosen);
-        Parts.flagCB->setCurrentIndex(chosen);
-        Parts.flagCB->setFocus();
-        QTRY_VERIFY(Parts.flagCB->hasFocus());
-        Parts.flagCB->lineEdit()->selectAll();
-        QTest::keyClicks(Parts.flagCB, u"typed"_s);
-        EXPECT_EQ(Parts.flagCB->currentText(), u"typed"_s);
-        Parts.PartsEdit->setFocus();
-        QTRY_VERIFY(Parts.PartsEdit->hasFocus());
-        EXPECT_EQ(Parts.flagCB->currentText(), Parts.flagCB->itemText(chosen));
+        Child<QComboBox>(Parts, "flagCB")->setCurrentIndex(chosen);
+        Child<QComboBox>(Parts, "flagCB")->setFocus();
+        QTRY_VERIFY(Child<QComboBox>(Parts, "flagCB")->hasFocus());
+        Child<QComboBox>(Parts, "flagCB")->lineEdit()->selectAll();
+        QTest::keyClicks(Child<QComboBox>(Parts, "flagCB"), u"typed"_s);
+        EXPECT_EQ(Child<QComboBox>(Parts, "flagCB")->currentText(), u"typed"_s);
+        Child<QLineEdit>(Parts, "PartsEdit")->setFocus();
+        QTRY_VERIFY(Child<QLineEdit>(Parts, "PartsEdit")->hasFocus());
+        EXPECT_EQ(Child<QComboBox>(Parts, "flagCB")->currentText(),
+                  Child<QComboBox>(Parts, "flagCB")->itemText(chosen));
     }
 }
 
@@ -312,10 +319,10 @@ TEST_F(PartsFormTest, TheSourceButtonOpensTheSelectedFileOnly)
         return true;
     };
     Select(u"sub"_s);
-    QTest::mouseClick(Parts.srcBitBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "srcBitBtn"), Qt::LeftButton);
     EXPECT_TRUE(opened.empty());
     Select(u"red.bmp"_s);
-    QTest::mouseClick(Parts.srcBitBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "srcBitBtn"), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened.front().isLocalFile());
     EXPECT_EQ(QFileInfo(opened.front().toLocalFile()), QFileInfo(Engine.Native(u"Scenario/s/red.bmp"_s)));
@@ -328,11 +335,11 @@ TEST(PartsFormLook, TheDemoScenarioListedWithAPicturePreviewed)
     TPartsForm parts(document);
     parts.SetFlagNames({u"旗"_s});
     parts.ListScenarioFolder();
-    parts.DirListFrame1->folderSelectCB->setCurrentIndex(0);
-    parts.DirListFrame1->folderSelectCBChange();
-    QListWidget *list = parts.DirListFrame1->cellListView;
+    Child<QComboBox>(*Child<TDirListFrame>(parts, "DirListFrame1"), "folderSelectCB")->setCurrentIndex(0);
+    Child<TDirListFrame>(parts, "DirListFrame1")->folderSelectCBChange();
+    QListWidget *list = Child<QListWidget>(*Child<TDirListFrame>(parts, "DirListFrame1"), "cellListView");
     list->setCurrentItem(list->findItems(u"wanderer.bmp"_s, Qt::MatchExactly).value(0));
-    parts.PartsEdit->setText(u"wanderer"_s);
+    Child<QLineEdit>(parts, "PartsEdit")->setText(u"wanderer"_s);
     parts.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parts));
     EXPECT_EQ(parts.size(), QSize(647, 331));
@@ -372,7 +379,7 @@ TEST_F(PartsFormTest, ANestedCompositionIsPreviewedAndPlacedWithTheEnginesPictur
     EXPECT_EQ(Parts.SourcePicture().Pixel(3, 3), kGreen);
     EXPECT_EQ(Parts.ViewArea().pixel(100, 100) & 0xFFFFFF, Rgb(kGreen));
     TypeName(u"nest"_s);
-    QTest::mouseClick(Parts.entryBitBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(Parts, "entryBitBtn"), Qt::LeftButton);
     ASSERT_EQ(C().Count(), 1);
     EXPECT_EQ(C().Part(0).Picture.Pixel(3, 3), kGreen);
 }

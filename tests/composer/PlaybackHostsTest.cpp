@@ -12,6 +12,7 @@
 #include "composer/view/ViewReplay.h"
 #include "engine/ImageDirector.h"
 #include "pixels/BmpCodec.h"
+#include "support/Child.h"
 #include "support/RecordingSink.h"
 #include "support/ScriptedHost.h"
 #include "support/Utf8.h"
@@ -300,7 +301,7 @@ protected:
         Paths.ScenarioDir = Dir.path();
         Paths.ExeDir = Dir.path();
         View.Replay().SetPump(&Pump);
-        View.viewTabControl->setCurrentIndex(1);
+        Child<QTabBar>(View, "viewTabControl")->setCurrentIndex(1);
         View.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&View));
         WriteBmp(QStringLiteral("red.bmp"), SolidPicture(10, 10, 0x0000FF));
@@ -324,7 +325,7 @@ protected:
         info->FileName = file;
         View.AddParts(info.release(), SolidPicture(10, 10, 0x00FF00));
     }
-    TViewImageHost &Host() { return View.ImageFrame1->Host(); }
+    TViewImageHost &Host() { return Child<TImageFrame>(View, "ImageFrame1")->Host(); }
     std::uint32_t Shown(int x, int y) { return std::uint32_t(Host().Shown().Pixel(x, y)) & 0xFFFFFFu; }
 
     QTemporaryDir Dir;
@@ -345,16 +346,16 @@ TEST_F(Replay, TheButtonIsOffWhileItPlaysAndTheViewComesBack)
     std::vector<bool> enabled;
     std::vector<std::uint32_t> frame;
     Pump.OnWait = [&] {
-        enabled.push_back(View.animeBitBtn->isEnabled());
+        enabled.push_back(Child<QPushButton>(View, "animeBitBtn")->isEnabled());
         frame.push_back(Shown(305, 205));
     };
-    View.animeBitBtn->click();
+    Child<QPushButton>(View, "animeBitBtn")->click();
     // The frame's wait, then the half second before the view comes back.
     ASSERT_EQ(Pump.Waits.size(), 2);
     EXPECT_EQ(Pump.Waits[1].End - Pump.Waits[1].Start, 500u);
     EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
     EXPECT_EQ(frame[0], 0x0000FFu); // colour references: red
-    EXPECT_TRUE(View.animeBitBtn->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(View, "animeBitBtn")->isEnabled());
     EXPECT_FALSE(Host().Playing());
     EXPECT_TRUE(SamePixels(Host().Shown(), shownBefore));
     EXPECT_EQ(Dump(View.Composition()), before);
@@ -368,20 +369,20 @@ TEST_F(Replay, AStoppedReplayLeavesEverythingAsBefore)
                                         "animeposition=300,200\r\nwait=-1\r\n[b]\r\nanimation=4\r\nwait=-1\r\n");
     AddFilePart(QStringLiteral("a"), QStringLiteral("a.lyr1"));
     AddFilePart(QStringLiteral("b"), QStringLiteral("a.lyr1"));
-    QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+    QWidget *image = Child<QWidget>(*Child<TImageFrame>(View, "ImageFrame1"), "ViewImage");
     ASSERT_NE(image, nullptr);
     const QByteArray before = Dump(View.Composition());
     const TBitmap shownBefore = Host().Shown();
     std::vector<bool> cursorShown;
     Pump.OnWait = [&] { cursorShown.push_back(image->testAttribute(Qt::WA_SetCursor)); };
     Pump.Script = {Key(1500, TPauseKey::F9)};
-    View.animeBitBtn->click();
+    Child<QPushButton>(View, "animeBitBtn")->click();
     EXPECT_EQ(cursorShown, std::vector<bool>{true}); // one wait: the rest was skipped, no half second
     EXPECT_FALSE(image->testAttribute(Qt::WA_SetCursor));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(SamePixels(Host().Shown(), shownBefore));
     EXPECT_EQ(Dump(View.Composition()), before);
-    EXPECT_TRUE(View.animeBitBtn->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(View, "animeBitBtn")->isEnabled());
 }
 
 TEST_F(Replay, ASecondReplayNeverShowsTheFirstOnesFrames)
@@ -392,7 +393,7 @@ TEST_F(Replay, ASecondReplayNeverShowsTheFirstOnesFrames)
                                         "[b]\r\nfilename=red.bmp\r\ntransparent=0\r\nanimation=1\r\n"
                                         "animeposition=100,100\r\nwait=50\r\n");
     AddFilePart(QStringLiteral("a"), QStringLiteral("a.lyr1"));
-    View.animeBitBtn->click();
+    Child<QPushButton>(View, "animeBitBtn")->click();
     EXPECT_EQ(Shown(305, 205), 0xFFFFFFu);
 
     // The second replay plays a file whose only frame is b's: 300,200 shows the view, not blue.
@@ -404,7 +405,7 @@ TEST_F(Replay, ASecondReplayNeverShowsTheFirstOnesFrames)
         seen.push_back(Shown(305, 205));
         seen.push_back(Shown(105, 105));
     };
-    View.animeBitBtn->click();
+    Child<QPushButton>(View, "animeBitBtn")->click();
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[0], 0xFFFFFFu);
     EXPECT_EQ(seen[1], 0x0000FFu);
@@ -425,7 +426,7 @@ TEST_F(Replay, ANestedCompositionNextToTheSettingsFilePlays)
     View.AddParts(info.release(), SolidPicture(10, 10, 0x00FF00));
     std::vector<std::uint32_t> frame;
     Pump.OnWait = [&] { frame.push_back(Shown(305, 205)); };
-    View.animeBitBtn->click();
+    Child<QPushButton>(View, "animeBitBtn")->click();
     // The nested frame's wait, then the half second.
     ASSERT_EQ(Pump.Waits.size(), 2);
     EXPECT_EQ(frame[0], 0x0000FFu);
@@ -456,7 +457,7 @@ TEST(ReplayDemo, PlaysTheAnimatedCompositionOnTheView)
     const TBitmap sky = picture("sky.bmp");
     const TBitmap sun = picture("sun.bmp");
     const TBitmap wanderer = picture("wanderer.bmp");
-    TViewImageHost &host = view.ImageFrame1->Host();
+    TViewImageHost &host = Child<TImageFrame>(view, "ImageFrame1")->Host();
     struct Seen {
         std::uint32_t SkyTop, SunCentre, UnderSun, Wanderer;
         bool Cursor;
@@ -470,7 +471,7 @@ TEST(ReplayDemo, PlaysTheAnimatedCompositionOnTheView)
     };
     // The card's click wait starts after 3.4 seconds of timed waits.
     pump.Script = {Mouse(5000, TPauseEvent::RightUp)};
-    view.animeBitBtn->click();
+    Child<QPushButton>(view, "animeBitBtn")->click();
 
     // Sky 1, the sun's 75 steps, tree 1, 15 hops, the card's click, the pure wait, the capture, and
     // the half second after.

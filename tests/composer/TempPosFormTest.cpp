@@ -3,6 +3,7 @@
 
 #include "composer/dialogs/TempPosForm.h"
 
+#include "support/Child.h"
 #include "textfile/Cp932.h"
 
 #include <QCheckBox>
@@ -77,29 +78,30 @@ TEST(TempPosForm, ClickingAnEntryShowsItWithinTheControlsRanges)
     TTempPosForm form;
     form.LoadTemplates(ConfigIn(dir));
     form.show();
-    ASSERT_EQ(form.posListBox->count(), 2);
-    EXPECT_EQ(form.posListBox->item(0)->text(), u"全身"_s);
+    ASSERT_EQ(Child<QListWidget>(form, "posListBox")->count(), 2);
+    EXPECT_EQ(Child<QListWidget>(form, "posListBox")->item(0)->text(), u"全身"_s);
 
-    ClickRow(form.posListBox, 0);
+    ClickRow(Child<QListWidget>(form, "posListBox"), 0);
     TCellLayout layout{0, 0, 0, 0, 77, 2, false};
     form.GetTemplate(layout);
     EXPECT_EQ(layout, (TCellLayout{10, 20, 32, 999, 77, 2, true}));
 
-    ClickRow(form.posListBox, 1);
+    ClickRow(Child<QListWidget>(form, "posListBox"), 1);
     form.GetTemplate(layout);
     EXPECT_EQ(layout, (TCellLayout{-642, -420, 0, 0, 77, 2, false}));
 
     // The author's own numbers survive a click on the empty part of the list.
-    form.WidthEdit->setValue(55);
-    QTest::mouseClick(form.posListBox->viewport(), Qt::LeftButton, {}, QPoint(20, form.posListBox->height() - 10));
-    EXPECT_EQ(form.WidthEdit->value(), 55);
-    EXPECT_EQ(form.PosXEdit->value(), -642);
+    Child<QSpinBox>(form, "WidthEdit")->setValue(55);
+    QTest::mouseClick(Child<QListWidget>(form, "posListBox")->viewport(), Qt::LeftButton, {},
+                      QPoint(20, Child<QListWidget>(form, "posListBox")->height() - 10));
+    EXPECT_EQ(Child<QSpinBox>(form, "WidthEdit")->value(), 55);
+    EXPECT_EQ(Child<QSpinBox>(form, "PosXEdit")->value(), -642);
 
     // Clicking the selected entry again shows it again.
-    ClickRow(form.posListBox, 1);
-    EXPECT_EQ(form.WidthEdit->value(), 0);
+    ClickRow(Child<QListWidget>(form, "posListBox"), 1);
+    EXPECT_EQ(Child<QSpinBox>(form, "WidthEdit")->value(), 0);
 
-    QTest::mouseClick(form.OKBB, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "OKBB"), Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
@@ -122,10 +124,10 @@ TEST(TempPosForm, WithoutUsableFileTheListIsEmptyAndOkGivesTheStartValues)
         TTempPosForm form;
         form.LoadTemplates(c.Path);
         form.show();
-        EXPECT_EQ(form.posListBox->count(), 0);
-        EXPECT_EQ(!form.posListBox->toolTip().isEmpty(), c.Reason);
-        QTest::mouseClick(form.posListBox->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::mouseClick(form.OKBB, Qt::LeftButton);
+        EXPECT_EQ(Child<QListWidget>(form, "posListBox")->count(), 0);
+        EXPECT_EQ(!Child<QListWidget>(form, "posListBox")->toolTip().isEmpty(), c.Reason);
+        QTest::mouseClick(Child<QListWidget>(form, "posListBox")->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(Child<QPushButton>(form, "OKBB"), Qt::LeftButton);
         EXPECT_EQ(form.result(), QDialog::Accepted);
         TCellLayout layout{9, 9, 9, 9, 9, 3, true};
         form.GetTemplate(layout);
@@ -140,8 +142,10 @@ TEST(TempPosForm, NumbersStayInTheirRangesWithoutWrapping)
     const struct {
         QSpinBox *Box;
         int Minimum, Maximum;
-    } boxes[] = {
-        {form.WidthEdit, 0, 999}, {form.HeightEdit, 0, 999}, {form.PosXEdit, -642, 642}, {form.PosYEdit, -420, 420}};
+    } boxes[] = {{Child<QSpinBox>(form, "WidthEdit"), 0, 999},
+                 {Child<QSpinBox>(form, "HeightEdit"), 0, 999},
+                 {Child<QSpinBox>(form, "PosXEdit"), -642, 642},
+                 {Child<QSpinBox>(form, "PosYEdit"), -420, 420}};
     for (const auto &b : boxes) {
         SCOPED_TRACE(b.Box->objectName().toStdString());
         b.Box->setValue(b.Maximum);
@@ -155,7 +159,7 @@ TEST(TempPosForm, NumbersStayInTheirRangesWithoutWrapping)
         QTest::keyClicks(b.Box, QString::number(b.Maximum) + u'9');
         EXPECT_EQ(b.Box->value(), b.Maximum);
     }
-    QTest::mouseClick(form.CancelBB, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "CancelBB"), Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 

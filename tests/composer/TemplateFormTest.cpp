@@ -8,6 +8,7 @@
 #include "effects/ABitmap.h"
 #include "engine/EDDirector.h"
 #include "pixels/BmpCodec.h"
+#include "support/Child.h"
 #include "support/RecordingSink.h"
 #include "textfile/Cp932.h"
 
@@ -148,7 +149,7 @@ struct TOpenedForm {
     void Click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     void Select(const QString &caption)
     {
-        QListWidget *list = Form.DirListFrame1->cellListView;
+        QListWidget *list = Child<QListWidget>(*Child<TDirListFrame>(Form, "DirListFrame1"), "cellListView");
         const QList<QListWidgetItem *> found = list->findItems(caption, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << caption.toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
@@ -156,16 +157,19 @@ struct TOpenedForm {
     void Enter(const QString &caption)
     {
         Select(caption);
-        QListWidget *list = Form.DirListFrame1->cellListView;
+        QListWidget *list = Child<QListWidget>(*Child<TDirListFrame>(Form, "DirListFrame1"), "cellListView");
         const QRect rect = list->visualItemRect(list->findItems(caption, Qt::MatchExactly).first());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
     QString Shown() const
     {
-        return Form.pageCountLabel->text() + u" | "_s + Form.SectionLabel->text() + u" | "_s +
-               (Form.FileNameEdit->isVisible() ? Form.FileNameEdit->text() : u"-"_s) + u" | "_s +
-               QString::number(Form.prevBitBtn->isEnabled()) + QString::number(Form.entryBitBtn->isEnabled()) +
-               QString::number(Form.nextBitBtn->isEnabled());
+        return Child<QLabel>(Form, "pageCountLabel")->text() + u" | "_s + Child<QLabel>(Form, "SectionLabel")->text() +
+               u" | "_s +
+               (Child<QLineEdit>(Form, "FileNameEdit")->isVisible() ? Child<QLineEdit>(Form, "FileNameEdit")->text()
+                                                                    : u"-"_s) +
+               u" | "_s + QString::number(Child<QPushButton>(Form, "prevBitBtn")->isEnabled()) +
+               QString::number(Child<QPushButton>(Form, "entryBitBtn")->isEnabled()) +
+               QString::number(Child<QPushButton>(Form, "nextBitBtn")->isEnabled());
     }
 
     TLYRTmpForm Form;
@@ -240,13 +244,13 @@ TEST(TemplateForm, PagesWalkTheBlanksAndPageZeroShowsTheComment)
     EXPECT_EQ(opened.Shown(), u"page 0/3 | コメントは特にありません | - | 011"_s);
     const QString pages[] = {u"page 1/3 | 一 | ? | 111"_s, u"page 2/3 | 二 | ? | 111"_s, u"page 3/3 | 三 | ? | 110"_s};
     for (const QString &page : pages) {
-        opened.Click(form.nextBitBtn);
+        opened.Click(Child<QPushButton>(form, "nextBitBtn"));
         EXPECT_EQ(opened.Shown(), page);
     }
     form.ShowPage(9);
     EXPECT_EQ(form.Page(), 3);
     for (int i = 0; i < 3; ++i)
-        opened.Click(form.prevBitBtn);
+        opened.Click(Child<QPushButton>(form, "prevBitBtn"));
     EXPECT_EQ(opened.Shown(), u"page 0/3 | コメントは特にありません | - | 011"_s);
 
     // A template without blanks has nothing to walk or set.
@@ -261,29 +265,29 @@ TEST(TemplateForm, SetWritesTheSelectionIntoTheBlankAndResetReadsTheTemplateAgai
     TTemplateFolder folder;
     TOpenedForm opened(folder, folder.Template());
     TLYRTmpForm &form = opened.Form;
-    TDirListFrame &list = *form.DirListFrame1;
+    TDirListFrame &list = *Child<TDirListFrame>(form, "DirListFrame1");
 
     // The scenario is listed; on page 0 setting shows the name but changes no blank.
     opened.Select(u"a.bmp"_s);
-    opened.Click(form.entryBitBtn);
+    opened.Click(Child<QPushButton>(form, "entryBitBtn"));
     EXPECT_EQ(Sections(form.Blanks()), (QStringList{u"背景=?/0"_s, u"人物=?/0"_s}));
 
-    opened.Click(form.nextBitBtn);
-    opened.Click(form.entryBitBtn);
-    EXPECT_EQ(form.FileNameEdit->text(), u"a.bmp"_s);
+    opened.Click(Child<QPushButton>(form, "nextBitBtn"));
+    opened.Click(Child<QPushButton>(form, "entryBitBtn"));
+    EXPECT_EQ(Child<QLineEdit>(form, "FileNameEdit")->text(), u"a.bmp"_s);
 
     // Two folders below the Scheme root: the relative name and dirtype 3.
-    list.folderSelectCB->setCurrentIndex(1);
+    Child<QComboBox>(list, "folderSelectCB")->setCurrentIndex(1);
     list.folderSelectCBChange();
     opened.Enter(u"Set"_s);
     opened.Enter(u"Two"_s);
     opened.Select(u"c.bmp"_s);
-    opened.Click(form.nextBitBtn);
-    opened.Click(form.entryBitBtn);
+    opened.Click(Child<QPushButton>(form, "nextBitBtn"));
+    opened.Click(Child<QPushButton>(form, "entryBitBtn"));
     EXPECT_EQ(opened.Shown(), u"page 2/2 | 人物 | Set\\Two\\c.bmp | 110"_s);
     EXPECT_EQ(Sections(form.Blanks()), (QStringList{u"背景=a.bmp/4"_s, u"人物=Set\\Two\\c.bmp/3"_s}));
 
-    opened.Click(form.resetBitBtn);
+    opened.Click(Child<QPushButton>(form, "resetBitBtn"));
     EXPECT_EQ(Sections(form.Blanks()), (QStringList{u"背景=?/0"_s, u"人物=?/0"_s}));
     EXPECT_EQ(opened.Shown(), u"page 0/2 | 札の雛形です | - | 011"_s);
 }
@@ -296,17 +300,17 @@ TEST(TemplateForm, ViewSourceExtAndClose)
     QStringList opens;
     form.OpenWithShell = [&](const QString &path) { opens.append(path); };
     int extDialogs = 0;
-    form.DirListFrame1->ShowExtForm = [&](TExtAllowedForm &) {
+    Child<TDirListFrame>(form, "DirListFrame1")->ShowExtForm = [&](TExtAllowedForm &) {
         ++extDialogs;
         return int(QDialog::Rejected);
     };
     opened.Select(u"a.bmp"_s);
-    opened.Click(form.BitBtn1);
-    opened.Click(form.sourceBitBtn);
+    opened.Click(Child<QPushButton>(*Child<QWidget>(form, "Panel1"), "BitBtn1"));
+    opened.Click(Child<QPushButton>(form, "sourceBitBtn"));
     EXPECT_EQ(opens, (QStringList{folder.Paths.ScenarioDir + u"\\a.bmp"_s, folder.Template()}));
-    opened.Click(form.extBB);
+    opened.Click(Child<QPushButton>(form, "extBB"));
     EXPECT_EQ(extDialogs, 1);
-    opened.Click(form.BitBtn3);
+    opened.Click(Child<QPushButton>(form, "BitBtn3"));
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_FALSE(form.isVisible());
 }
@@ -316,7 +320,7 @@ TEST(TemplateForm, TemplatesThatCannotBeReadChangeNothing)
     TTemplateFolder folder;
     TOpenedForm opened(folder, folder.Template());
     TLYRTmpForm &form = opened.Form;
-    opened.Click(form.nextBitBtn);
+    opened.Click(Child<QPushButton>(form, "nextBitBtn"));
 
     // Larger than a settings file may be (sparse: no disk is used).
     QFile big(folder.Native(u"big.tlyr"_s));
@@ -352,7 +356,7 @@ TEST(TemplateForm, SelectingAFilePreviewsItStretched)
     opened.Select(u"a.bmp"_s);
     for (const QPoint at : {QPoint(0, 0), QPoint(104, 104), QPoint(52, 52)})
         EXPECT_EQ(preview.pixel(at), qRgb(0x80, 0x40, 0x20));
-    EXPECT_EQ(opened.Form.Image1->pixmap().toImage().pixel(0, 0), qRgb(0x80, 0x40, 0x20));
+    EXPECT_EQ(Child<QLabel>(opened.Form, "Image1")->pixmap().toImage().pixel(0, 0), qRgb(0x80, 0x40, 0x20));
 }
 
 // The template window's renderer knows the engine folder: a nested composition shows the engine's
@@ -388,10 +392,10 @@ TEST(TemplateForm, SaveWritesTheFilledTemplateWithItsDepthBelowTheScenario)
         SCOPED_TRACE(c.Name);
         TOpenedForm opened(folder, folder.Template());
         opened.SaveAs = folder.Native(c.Chosen);
-        opened.Click(opened.Form.nextBitBtn);
+        opened.Click(Child<QPushButton>(opened.Form, "nextBitBtn"));
         opened.Select(u"a.bmp"_s);
-        opened.Click(opened.Form.entryBitBtn);
-        opened.Click(opened.Form.saveBitBtn);
+        opened.Click(Child<QPushButton>(opened.Form, "entryBitBtn"));
+        opened.Click(Child<QPushButton>(opened.Form, "saveBitBtn"));
         EXPECT_EQ(opened.Proposed, folder.Paths.ScenarioDir + u"\\*.lyr1"_s);
         EXPECT_EQ(opened.Messages, QStringList());
         const QString expected =
@@ -410,7 +414,7 @@ TEST(TemplateForm, SaveWritesTheFilledTemplateWithItsDepthBelowTheScenario)
 
     // Cancelled: nothing is written.
     TOpenedForm opened(folder, folder.Template());
-    opened.Click(opened.Form.saveBitBtn);
+    opened.Click(Child<QPushButton>(opened.Form, "saveBitBtn"));
     EXPECT_EQ(QDir(folder.Native(u"Eng/Scenario/S"_s)).entryList({u"*.lyr1"_s}), QStringList{u"new.lyr1"_s});
 }
 
@@ -472,7 +476,7 @@ TEST(TemplateForm, FilesNotCopiedAreReportedAndSavingBesideTheTemplateCopiesNoth
     folder.Write(u"Dest/frame.bmp"_s, "old");
     TOpenedForm opened(folder, folder.Template());
     opened.SaveAs = folder.Native(u"Dest/new.lyr1"_s);
-    opened.Click(opened.Form.saveBitBtn);
+    opened.Click(Child<QPushButton>(opened.Form, "saveBitBtn"));
     ASSERT_EQ(opened.Messages.size(), 1);
     EXPECT_EQ(
         opened.Messages[0],
@@ -483,7 +487,7 @@ TEST(TemplateForm, FilesNotCopiedAreReportedAndSavingBesideTheTemplateCopiesNoth
     // Beside the template every file is already where it belongs.
     opened.Messages.clear();
     opened.SaveAs = folder.Native(u"Eng/Scheme/Tpl/filled.lyr1"_s);
-    opened.Click(opened.Form.saveBitBtn);
+    opened.Click(Child<QPushButton>(opened.Form, "saveBitBtn"));
     EXPECT_EQ(opened.Messages, QStringList());
     EXPECT_TRUE(folder.Has(u"Eng/Scheme/Tpl/filled.lyr1"_s));
     EXPECT_EQ(folder.Read(u"Eng/Scheme/Tpl/frame.bmp"_s), BmpBytes(0x0000FF));
@@ -498,7 +502,7 @@ TEST(TemplateForm, ThousandsOfFilesLeftBehindAreListedInABoxThatStaysOnTheScreen
     folder.Write(u"Eng/Scheme/Tpl/many.tlyr"_s, Cp932(text));
     TOpenedForm opened(folder, folder.Logical(u"Eng/Scheme/Tpl/many.tlyr"_s));
     opened.SaveAs = folder.Native(u"Dest/many.lyr1"_s);
-    opened.Click(opened.Form.saveBitBtn);
+    opened.Click(Child<QPushButton>(opened.Form, "saveBitBtn"));
     ASSERT_EQ(opened.ListSizes, QList<int>{3000});
 
     QStringList items;
@@ -508,8 +512,8 @@ TEST(TemplateForm, ThousandsOfFilesLeftBehindAreListedInABoxThatStaysOnTheScreen
     box.show();
     EXPECT_LE(box.height(), 600);
     EXPECT_TRUE(box.findChild<QDialogButtonBox *>()->geometry().bottom() < box.height());
-    EXPECT_EQ(box.ItemList->document()->blockCount(), 3000);
-    EXPECT_TRUE(box.ItemList->verticalScrollBar()->isVisible());
+    EXPECT_EQ(Child<QPlainTextEdit>(box, "ItemList")->document()->blockCount(), 3000);
+    EXPECT_TRUE(Child<QPlainTextEdit>(box, "ItemList")->verticalScrollBar()->isVisible());
 }
 
 #ifdef Q_OS_UNIX
@@ -549,15 +553,15 @@ TEST(TemplateForm, BlankNamesTheSettingsFileCannotHoldAreRefusedWithTheirNames)
     TOpenedForm good(folder, folder.Template());
     ASSERT_EQ(good.Runs, 1);
     folder.Write(u"Eng/Scenario/S/\U0001F600.bmp"_s, BmpBytes(0));
-    good.Form.DirListFrame1->OpenRoot(folder.Paths.ScenarioDir);
-    good.Click(good.Form.nextBitBtn);
+    Child<TDirListFrame>(good.Form, "DirListFrame1")->OpenRoot(folder.Paths.ScenarioDir);
+    good.Click(Child<QPushButton>(good.Form, "nextBitBtn"));
     good.Select(u"\U0001F600.bmp"_s);
-    good.Click(good.Form.entryBitBtn);
+    good.Click(Child<QPushButton>(good.Form, "entryBitBtn"));
     ASSERT_EQ(good.Messages.size(), 1);
     EXPECT_TRUE(good.Messages[0].startsWith(u"「\U0001F600.bmp」は空欄に設定できません。\n"_s))
         << good.Messages[0].toStdString();
     EXPECT_EQ(Sections(good.Form.Blanks()), (QStringList{u"背景=?/0"_s, u"人物=?/0"_s}));
-    EXPECT_EQ(good.Form.FileNameEdit->text(), u"?"_s);
+    EXPECT_EQ(Child<QLineEdit>(good.Form, "FileNameEdit")->text(), u"?"_s);
 }
 
 TEST(TemplateForm, SaveThatCannotWriteSaysWhyAndLeavesTheTemplate)
@@ -580,7 +584,7 @@ TEST(TemplateForm, SaveThatCannotWriteSaysWhyAndLeavesTheTemplate)
         c.Prepare();
         opened.Messages.clear();
         opened.SaveAs = c.Chosen;
-        opened.Click(opened.Form.saveBitBtn);
+        opened.Click(Child<QPushButton>(opened.Form, "saveBitBtn"));
         ASSERT_EQ(opened.Messages.size(), 1);
         EXPECT_TRUE(opened.Messages[0].startsWith(u"保存できません。\n"_s)) << opened.Messages[0].toStdString();
         EXPECT_FALSE(QFileInfo::exists(c.Chosen));
@@ -606,17 +610,17 @@ TEST(TemplateForm, DemoTemplateFilledAndSavedRendersWithItsFrame)
     folder.Paths.ScenarioOpen = true;
 
     TOpenedForm opened(folder, engine + u"\\scheme\\card.tlyr"_s, false);
-    TDirListFrame &list = *opened.Form.DirListFrame1;
-    list.folderSelectCB->setCurrentIndex(0);
+    TDirListFrame &list = *Child<TDirListFrame>(opened.Form, "DirListFrame1");
+    Child<QComboBox>(list, "folderSelectCB")->setCurrentIndex(0);
     list.folderSelectCBChange();
     for (const QString &picture : {u"sky.bmp"_s, u"wanderer.bmp"_s}) {
         opened.Select(picture);
-        opened.Click(opened.Form.nextBitBtn);
-        opened.Click(opened.Form.entryBitBtn);
+        opened.Click(Child<QPushButton>(opened.Form, "nextBitBtn"));
+        opened.Click(Child<QPushButton>(opened.Form, "entryBitBtn"));
     }
     const QString saved = engine + u"/Scenario/Sample/cards/card.lyr1"_s;
     opened.SaveAs = saved;
-    opened.Click(opened.Form.saveBitBtn);
+    opened.Click(Child<QPushButton>(opened.Form, "saveBitBtn"));
     EXPECT_EQ(opened.Messages, QStringList());
     ASSERT_TRUE(QFileInfo::exists(engine + u"/Scenario/Sample/cards/cardframe.bmp"_s));
 

@@ -11,6 +11,7 @@
 #include "composer/widgets/DirListFrame.h"
 #include "composer/widgets/InitFrame.h"
 #include "engine/CWCellDirector.h"
+#include "support/Child.h"
 #include "system/QtClipboard.h"
 #include "textfile/Cp932.h"
 #include "textfile/IniDocument.h"
@@ -88,26 +89,29 @@ protected:
     // "●" on the part of that name: chosen in the list, then Enter.
     static void SendToPartsWindow(TLayerwright &window, const QString &name)
     {
-        QListWidget *list = window.ViewForm()->PartsListBox;
+        QListWidget *list = Child<QListWidget>(*window.ViewForm(), "PartsListBox");
         const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
         list->setCurrentItem(found.first());
         QTest::keyClick(list, Qt::Key_Return);
         ASSERT_TRUE(window.PartsForm()->IsReEditing());
     }
-    static void Place(TLayerwright &window) { QTest::mouseClick(window.PartsForm()->entryBitBtn, Qt::LeftButton); }
+    static void Place(TLayerwright &window)
+    {
+        QTest::mouseClick(Child<QPushButton>(*window.PartsForm(), "entryBitBtn"), Qt::LeftButton);
+    }
     // "再編集→" on a file of the folder list, answering the clear question with `answer`.
     static void ReEditFromList(TLayerwright &window, const QString &caption, QMessageBox::StandardButton answer)
     {
         TPartsForm *parts = window.PartsForm();
-        QListWidget *list = parts->DirListFrame1->cellListView;
+        QListWidget *list = Child<QListWidget>(*Child<TDirListFrame>(*parts, "DirListFrame1"), "cellListView");
         list->setCurrentItem(list->findItems(caption, Qt::MatchExactly).value(0));
         parts->AskClearFirst = [answer] { return answer; };
-        QTest::mouseClick(parts->reEditButton, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*parts, "reEditButton"), Qt::LeftButton);
     }
     bool Save(TLayerwright &window)
     {
-        window.FileSave1->trigger();
+        Child<QAction>(window, "FileSave1")->trigger();
         return !window.isWindowModified() && FSink.Messages.isEmpty();
     }
 };
@@ -172,7 +176,7 @@ TEST_F(UntouchedKeysTest, AMergeKeepsTheEditedFilesInitKeysAndOneUndoTakesItBack
     ASSERT_TRUE(Save(*window));
     EXPECT_EQ(KeysOf(scene, u"init"_s), init);
     EXPECT_EQ(Missing(KeysOf(Scenario() + u"/clips.lyr1"_s, u"切り抜き"_s), KeysOf(scene, u"切り抜き"_s)), "");
-    window->UndoAction->trigger();
+    Child<QAction>(*window, "UndoAction")->trigger();
     EXPECT_EQ(c.Names(), names);
     ASSERT_TRUE(Save(*window));
     EXPECT_EQ(TextOf(scene), unchanged);
@@ -181,13 +185,13 @@ TEST_F(UntouchedKeysTest, AMergeKeepsTheEditedFilesInitKeysAndOneUndoTakesItBack
     ReEditFromList(*window, u"anime.lyr1"_s, QMessageBox::No);
     const QStringList mergedNames = c.Names();
     EXPECT_TRUE(mergedNames.contains(u"パーツ名(0)"_s));
-    window->UndoAction->trigger();
+    Child<QAction>(*window, "UndoAction")->trigger();
     EXPECT_EQ(c.Names(), names);
     EXPECT_EQ(c.NameCounter, 0);
     EXPECT_TRUE(c.UsedNames.isEmpty());
-    window->RedoAction->trigger();
+    Child<QAction>(*window, "RedoAction")->trigger();
     EXPECT_EQ(c.Names(), mergedNames);
-    window->UndoAction->trigger();
+    Child<QAction>(*window, "UndoAction")->trigger();
     ASSERT_TRUE(Save(*window));
     EXPECT_EQ(TextOf(scene), unchanged);
 
@@ -232,8 +236,8 @@ TEST_F(UntouchedKeysTest, InitKeysOutsideAnEditOfTheWholePictureStay)
          {u"comment=切り抜きと回転：背景の切り抜きは元の大きさへ戻る"_s, u"clip=0,200,316,410"_s, u"smooth=1"_s}},
         {u"decor.lyr1"_s,
          [](TViewForm &view) {
-             view.viewTabControl->setCurrentIndex(1);
-             view.initFrame1->FilterComboBox->setCurrentIndex(9);
+             Child<QTabBar>(view, "viewTabControl")->setCurrentIndex(1);
+             Child<QComboBox>(*Child<TinitFrame>(view, "initFrame1"), "FilterComboBox")->setCurrentIndex(9);
              EXPECT_EQ(view.Composition().Decoration().Filter, 9);
          },
          {u"comment=飾り"_s, u"alpha=90"_s, u"animation=1"_s, u"filter=9"_s}},
@@ -261,18 +265,19 @@ TEST_F(UntouchedKeysTest, NamesTheWindowsAcceptAreSaved)
         QTimer::singleShot(0, [&] {
             auto *dialog = dynamic_cast<TMessageEntryDlg *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->Edit1->selectAll();
-            QTest::keyClick(dialog->Edit1, Qt::Key_Delete);
+            Child<QLineEdit>(*dialog, "Edit1")->selectAll();
+            QTest::keyClick(Child<QLineEdit>(*dialog, "Edit1"), Qt::Key_Delete);
             for (const char32_t ch : typed.toUcs4())
-                QTest::sendKeyEvent(QTest::Click, dialog->Edit1, Qt::Key_unknown, QString::fromUcs4(&ch, 1),
-                                    Qt::NoModifier);
-            QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
-            label = dialog->Label1->text();
+                QTest::sendKeyEvent(QTest::Click, Child<QLineEdit>(*dialog, "Edit1"), Qt::Key_unknown,
+                                    QString::fromUcs4(&ch, 1), Qt::NoModifier);
+            QTest::mouseClick(Child<QPushButton>(*dialog, "OKBtn"), Qt::LeftButton);
+            label = Child<QLabel>(*dialog, "Label1")->text();
             if (dialog->isVisible())
-                QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+                QTest::mouseClick(Child<QPushButton>(*dialog, "CancelBtn"), Qt::LeftButton);
         });
-        view.PartsListBox->setCurrentItem(view.PartsListBox->findItems(part, Qt::MatchExactly).value(0));
-        QTest::keyClick(view.PartsListBox, Qt::Key_Space);
+        Child<QListWidget>(view, "PartsListBox")
+            ->setCurrentItem(Child<QListWidget>(view, "PartsListBox")->findItems(part, Qt::MatchExactly).value(0));
+        QTest::keyClick(Child<QListWidget>(view, "PartsListBox"), Qt::Key_Space);
         return label;
     };
     EXPECT_EQ(rename(u"太陽"_s, u"  朝日 "_s), u"パーツ名の変更"_s);
@@ -282,11 +287,11 @@ TEST_F(UntouchedKeysTest, NamesTheWindowsAcceptAreSaved)
     // written.
     SendToPartsWindow(*window, u"旅人"_s);
     TPartsForm &parts = *window->PartsForm();
-    parts.PartsEdit->setText(u" 夕日\t"_s);
+    Child<QLineEdit>(parts, "PartsEdit")->setText(u" 夕日\t"_s);
     Place(*window);
-    EXPECT_EQ(parts.PartsEdit->text(), u"夕日"_s);
+    EXPECT_EQ(Child<QLineEdit>(parts, "PartsEdit")->text(), u"夕日"_s);
     EXPECT_TRUE(FSink.Messages.isEmpty());
-    parts.PartsEdit->setText(u"旅人\U0001F332"_s);
+    Child<QLineEdit>(parts, "PartsEdit")->setText(u"旅人\U0001F332"_s);
     Place(*window);
     ASSERT_EQ(FSink.Messages.size(), 1);
     EXPECT_TRUE(FSink.Messages[0].contains(u"保存できない文字"_s)) << FSink.Messages[0].toStdString();

@@ -8,6 +8,7 @@
 #include "composer/view/ViewForm.h"
 #include "engine/EDDirector.h"
 #include "support/BlockBytes.h"
+#include "support/Child.h"
 #include "support/RecordingSink.h"
 #include "system/LogicalPath.h"
 #include "system/QtClipboard.h"
@@ -241,7 +242,7 @@ TEST_F(ViewClipboardTest, PastedCellsComeInReverseUnderNewNamesAndOneUndoTakesTh
     EXPECT_EQ(T().Part(2).Info->FileName, QStringLiteral("sun.bmp"));
     EXPECT_EQ(T().Current(), T().Part(2).Id);
     EXPECT_EQ(T().SelectedIds(), QList<TPartId>{T().Part(2).Id});
-    EXPECT_EQ(Target.PartsListBox->currentRow(), 2);
+    EXPECT_EQ(Child<QListWidget>(Target, "PartsListBox")->currentRow(), 2);
     const QByteArray pasted = Dump(T());
 
     EXPECT_EQ(T().UndoStack()->count(), 1);

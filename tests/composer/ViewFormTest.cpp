@@ -2,6 +2,7 @@
 
 #include "composer/view/ViewForm.h"
 #include "composer/widgets/InitFrame.h"
+#include "support/Child.h"
 #include "support/RecordingSink.h"
 
 #include <QAction>
@@ -39,15 +40,15 @@ protected:
     TComposition &C() { return View.Composition(); }
     void ClickFrame(int x, int y, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+        QWidget *image = Child<QWidget>(*Child<TImageFrame>(View, "ImageFrame1"), "ViewImage");
         QTest::mouseClick(image, Qt::LeftButton, mods, QPoint(x, y));
     }
     void SelectRows(std::initializer_list<int> rows, int current)
     {
-        View.PartsListBox->clearSelection();
-        View.PartsListBox->setCurrentRow(current);
+        Child<QListWidget>(View, "PartsListBox")->clearSelection();
+        Child<QListWidget>(View, "PartsListBox")->setCurrentRow(current);
         for (int row : rows)
-            View.PartsListBox->item(row)->setSelected(true);
+            Child<QListWidget>(View, "PartsListBox")->item(row)->setSelected(true);
     }
     void Type(QSpinBox *field, const QString &text)
     {
@@ -62,34 +63,34 @@ protected:
 
 TEST_F(ViewFormTest, AddingLeavesNothingSelectedAndACaseVariantReplacesInPlace)
 {
-    ASSERT_EQ(View.PartsListBox->count(), 5);
+    ASSERT_EQ(Child<QListWidget>(View, "PartsListBox")->count(), 5);
     EXPECT_TRUE(C().SelectedIds().isEmpty());
-    EXPECT_EQ(View.PartsListBox->selectedItems().size(), 0);
+    EXPECT_EQ(Child<QListWidget>(View, "PartsListBox")->selectedItems().size(), 0);
     View.AddParts(PartInfo(QStringLiteral("P2"), {300, 300, 5, 5, 0, 0, false}).release(), SolidPicture(5, 5, 0));
-    EXPECT_EQ(View.PartsListBox->count(), 5);
-    EXPECT_EQ(View.PartsListBox->item(2)->text(), QStringLiteral("P2"));
+    EXPECT_EQ(Child<QListWidget>(View, "PartsListBox")->count(), 5);
+    EXPECT_EQ(Child<QListWidget>(View, "PartsListBox")->item(2)->text(), QStringLiteral("P2"));
     EXPECT_EQ(C().Part(2).Layout().X, 20);
 }
 
 TEST_F(ViewFormTest, UpMovesOnlyTheCurrentEntryAndLeavesItTheOnlySelection)
 {
     SelectRows({1, 3}, 3);
-    View.upBitBtn->click();
+    Child<QPushButton>(View, "upBitBtn")->click();
     EXPECT_EQ(C().Names()[2], QStringLiteral("p3"));
     EXPECT_EQ(C().SelectedIds(), QList<TPartId>{C().Part(2).Id});
-    EXPECT_EQ(View.PartsListBox->currentRow(), 2);
+    EXPECT_EQ(Child<QListWidget>(View, "PartsListBox")->currentRow(), 2);
     SelectRows({0}, 0);
-    View.upBitBtn->click();
+    Child<QPushButton>(View, "upBitBtn")->click();
     EXPECT_EQ(C().Names()[0], QStringLiteral("p0"));
     SelectRows({4}, 4);
-    View.downBitBtn->click();
+    Child<QPushButton>(View, "downBitBtn")->click();
     EXPECT_EQ(C().Names()[4], QStringLiteral("p4"));
 }
 
 TEST_F(ViewFormTest, DeletingThreeOfFiveKeepsTheOthersInOrderAndUndoBringsThemBack)
 {
     SelectRows({0, 2, 3}, 2);
-    QTest::keyClick(View.PartsListBox, Qt::Key_Delete);
+    QTest::keyClick(Child<QListWidget>(View, "PartsListBox"), Qt::Key_Delete);
     EXPECT_EQ(C().Names(), (QStringList{QStringLiteral("p1"), QStringLiteral("p4")}));
     EXPECT_TRUE(C().SelectedIds().isEmpty());
     QTest::keyClick(&View, Qt::Key_Z, Qt::ControlModifier);
@@ -105,47 +106,49 @@ TEST_F(ViewFormTest, AfterUndoAndRedoTheFieldsShowTheCurrentPartOrNone)
 {
     View.AddParts(PartInfo(QStringLiteral("q"), {70, 80, 25, 35, 40, 2, true}).release(), SolidPicture(35, 25, 0));
     SelectRows({5}, 5);
-    ASSERT_EQ(View.PosXEdit->value(), 70);
-    Type(View.WidthEdit, QStringLiteral("44"));
+    ASSERT_EQ(Child<QSpinBox>(View, "PosXEdit")->value(), 70);
+    Type(Child<QSpinBox>(View, "WidthEdit"), QStringLiteral("44"));
     QTest::keyClick(&View, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(View.WidthEdit->value(), 35);
+    EXPECT_EQ(Child<QSpinBox>(View, "WidthEdit")->value(), 35);
     QTest::keyClick(&View, Qt::Key_Z, Qt::ControlModifier); // takes the current part away
     EXPECT_EQ(C().Current(), 0u);
-    EXPECT_EQ(View.PartsListBox->count(), 5);
-    EXPECT_EQ(View.PartsListBox->currentRow(), -1);
+    EXPECT_EQ(Child<QListWidget>(View, "PartsListBox")->count(), 5);
+    EXPECT_EQ(Child<QListWidget>(View, "PartsListBox")->currentRow(), -1);
     // As after a click beside every part: position and size cleared (the size fields stop at their
     // floor of 1), the alpha shown last kept.
     const auto fields = [&] {
-        return std::tuple(View.PosXEdit->value(), View.PosYEdit->value(), View.WidthEdit->value(),
-                          View.HeightEdit->value(), View.aEdit->value(), View.PaintComboBox->currentIndex(),
-                          View.transCheckBox->isChecked(), View.PartsListBox->toolTip());
+        return std::tuple(
+            Child<QSpinBox>(View, "PosXEdit")->value(), Child<QSpinBox>(View, "PosYEdit")->value(),
+            Child<QSpinBox>(View, "WidthEdit")->value(), Child<QSpinBox>(View, "HeightEdit")->value(),
+            Child<QSpinBox>(View, "aEdit")->value(), Child<QComboBox>(View, "PaintComboBox")->currentIndex(),
+            Child<QCheckBox>(View, "transCheckBox")->isChecked(), Child<QListWidget>(View, "PartsListBox")->toolTip());
     };
     EXPECT_EQ(fields(), std::tuple(0, 0, 1, 1, 40, 0, false, QString()));
     QTest::keyClick(&View, Qt::Key_Y, Qt::ControlModifier); // back, but not current again
-    EXPECT_EQ(View.PartsListBox->item(5)->text(), QStringLiteral("q"));
+    EXPECT_EQ(Child<QListWidget>(View, "PartsListBox")->item(5)->text(), QStringLiteral("q"));
     EXPECT_EQ(fields(), std::tuple(0, 0, 1, 1, 40, 0, false, QString()));
 }
 
 TEST_F(ViewFormTest, FieldsApplyOnlyValuesInRangeAndAlphaOnlyInTheBlendMode)
 {
     SelectRows({1}, 1);
-    EXPECT_EQ(View.WidthEdit->value(), 30);
-    Type(View.WidthEdit, QStringLiteral("2000"));
+    EXPECT_EQ(Child<QSpinBox>(View, "WidthEdit")->value(), 30);
+    Type(Child<QSpinBox>(View, "WidthEdit"), QStringLiteral("2000"));
     EXPECT_EQ(C().Part(1).Layout().Width, 30);
-    EXPECT_EQ(View.WidthEdit->value(), 30);
-    Type(View.WidthEdit, QStringLiteral("44"));
+    EXPECT_EQ(Child<QSpinBox>(View, "WidthEdit")->value(), 30);
+    Type(Child<QSpinBox>(View, "WidthEdit"), QStringLiteral("44"));
     EXPECT_EQ(C().Part(1).Layout().Width, 44);
-    View.WidthEdit->stepUp();
+    Child<QSpinBox>(View, "WidthEdit")->stepUp();
     EXPECT_EQ(C().Part(1).Layout().Width, 45);
-    Type(View.PosXEdit, QStringLiteral("-642"));
+    Type(Child<QSpinBox>(View, "PosXEdit"), QStringLiteral("-642"));
     EXPECT_EQ(C().Part(1).Layout().X, -642);
 
-    Type(View.aEdit, QStringLiteral("40"));
+    Type(Child<QSpinBox>(View, "aEdit"), QStringLiteral("40"));
     EXPECT_EQ(C().Part(1).Layout().Alpha, 127);
-    View.PaintComboBox->setCurrentIndex(3);
+    Child<QComboBox>(View, "PaintComboBox")->setCurrentIndex(3);
     EXPECT_EQ(C().Part(1).Layout().PaintMode, 3);
     EXPECT_EQ(C().Part(1).Layout().Alpha, 40);
-    QTest::mouseClick(View.transCheckBox, Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(View, "transCheckBox"), Qt::LeftButton);
     EXPECT_TRUE(C().Part(1).Layout().Transparent);
     EXPECT_TRUE(C().Part(1).Picture.Transparent());
 }
@@ -154,21 +157,21 @@ TEST_F(ViewFormTest, AClickOutsideEveryPartClearsTheSelectionAndZeroesTheFieldsB
 {
     ClickFrame(15, 10); // p0 at (0, 0) 30 x 20 under p1
     EXPECT_EQ(C().CurrentIndex(), 1);
-    EXPECT_EQ(View.PosXEdit->value(), 10);
-    View.aEdit->setValue(99);
+    EXPECT_EQ(Child<QSpinBox>(View, "PosXEdit")->value(), 10);
+    Child<QSpinBox>(View, "aEdit")->setValue(99);
     ClickFrame(500, 400, Qt::ShiftModifier);
     EXPECT_EQ(C().CurrentIndex(), -1);
     EXPECT_TRUE(C().SelectedIds().isEmpty());
-    EXPECT_EQ(View.PosXEdit->value(), 0);
-    EXPECT_EQ(View.PaintComboBox->currentIndex(), 0);
-    EXPECT_EQ(View.aEdit->value(), 99);
+    EXPECT_EQ(Child<QSpinBox>(View, "PosXEdit")->value(), 0);
+    EXPECT_EQ(Child<QComboBox>(View, "PaintComboBox")->currentIndex(), 0);
+    EXPECT_EQ(Child<QSpinBox>(View, "aEdit")->value(), 99);
 }
 
 // The road of an edit: mouse or key, command, composition, its signal, the fields. Each change of
 // the composition shows the fields once, and showing them never comes back as an edit.
 TEST_F(ViewFormTest, ADragOrANudgeShowsTheFieldsOncePerChangeAndNeverAppliesThem)
 {
-    QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+    QWidget *image = Child<QWidget>(*Child<TImageFrame>(View, "ImageFrame1"), "ViewImage");
     const auto counts = [&] { return std::pair(View.FieldsShownCount(), View.FieldsAppliedCount()); };
     const auto since = [&](std::pair<int, int> before) {
         return std::pair(View.FieldsShownCount() - before.first, View.FieldsAppliedCount() - before.second);
@@ -180,13 +183,13 @@ TEST_F(ViewFormTest, ADragOrANudgeShowsTheFieldsOncePerChangeAndNeverAppliesThem
         QTest::mouseMove(image, QPoint(55 + 5 * i, 30 + i));
     QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(105, 40));
     EXPECT_EQ(C().Part(4).Layout().X, 90);
-    EXPECT_EQ(View.PosXEdit->value(), 90);
-    EXPECT_EQ(View.PosYEdit->value(), 30);
+    EXPECT_EQ(Child<QSpinBox>(View, "PosXEdit")->value(), 90);
+    EXPECT_EQ(Child<QSpinBox>(View, "PosYEdit")->value(), 30);
     EXPECT_EQ(since(before), std::pair(11, 0)) << "per drag";
     // One step of an arrow key.
     before = counts();
-    QTest::keyClick(View.ImageFrame1, Qt::Key_Right);
-    EXPECT_EQ(View.PosXEdit->value(), 91);
+    QTest::keyClick(Child<TImageFrame>(View, "ImageFrame1"), Qt::Key_Right);
+    EXPECT_EQ(Child<QSpinBox>(View, "PosXEdit")->value(), 91);
     EXPECT_EQ(since(before), std::pair(1, 0)) << "per arrow key step";
     EXPECT_EQ(C().UndoStack()->count(), 7); // five parts added, the drag, the step
 }
@@ -204,23 +207,23 @@ TEST_F(ViewFormTest, RenameRefusesEmptyAndTakenNamesWithABeep)
     for (const auto &c : cases) {
         TRecordingSink sink;
         View.AskPartName = [&](const QString &) { return std::optional<QString>(c.Answer); };
-        QTest::keyClick(View.PartsListBox, Qt::Key_Space);
+        QTest::keyClick(Child<QListWidget>(View, "PartsListBox"), Qt::Key_Space);
         EXPECT_EQ(C().Part(2).Name(), c.Name);
-        EXPECT_EQ(View.PartsListBox->item(2)->text(), c.Name);
+        EXPECT_EQ(Child<QListWidget>(View, "PartsListBox")->item(2)->text(), c.Name);
         EXPECT_EQ(sink.Beeps, c.Beeps) << c.Answer.toStdString();
         EXPECT_TRUE(sink.Messages.isEmpty());
     }
     View.AskPartName = [](const QString &) { return std::optional<QString>(); };
-    QTest::keyClick(View.PartsListBox, Qt::Key_Space);
+    QTest::keyClick(Child<QListWidget>(View, "PartsListBox"), Qt::Key_Space);
     EXPECT_EQ(C().Part(2).Name(), QStringLiteral("木"));
 }
 
 TEST_F(ViewFormTest, ARightClickOpensTheMenuAndLeavesNoPartOnTheMouse)
 {
-    QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+    QWidget *image = Child<QWidget>(*Child<TImageFrame>(View, "ImageFrame1"), "ViewImage");
     const std::function<void()> closeMenu[] = {
-        [this] { QTest::keyClick(View.PopupMenu1, Qt::Key_Escape); },
-        [this] { View.PopupMenu1->actions().at(1)->trigger(); }, // "元のサイズに戻す"
+        [this] { QTest::keyClick(Child<QMenu>(View, "PopupMenu1"), Qt::Key_Escape); },
+        [this] { Child<QMenu>(View, "PopupMenu1")->actions().at(1)->trigger(); }, // "元のサイズに戻す"
     };
     // Through the window, as the system delivers the mouse, so that the press opens the menu.
     QWindow *window = View.windowHandle();
@@ -229,15 +232,15 @@ TEST_F(ViewFormTest, ARightClickOpensTheMenuAndLeavesNoPartOnTheMouse)
         const TCellLayout before = C().Part(4).Layout();
         // As on X11: the menu comes on the press and takes the release.
         QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, at(45, 25));
-        EXPECT_TRUE(View.PopupMenu1->isVisible());
+        EXPECT_TRUE(Child<QMenu>(View, "PopupMenu1")->isVisible());
         EXPECT_EQ(C().CurrentIndex(), 4);
         close();
-        View.PopupMenu1->hide();
+        Child<QMenu>(View, "PopupMenu1")->hide();
         for (int x = 60; x <= 200; x += 70)
             QTest::mouseMove(window, at(x, 100));
         EXPECT_EQ(C().Part(4).Layout().X, before.X);
         EXPECT_EQ(C().Part(4).Layout().Y, before.Y);
-        EXPECT_EQ(View.ImageFrame1->Mode(), TImageFrame::Idle);
+        EXPECT_EQ(Child<TImageFrame>(View, "ImageFrame1")->Mode(), TImageFrame::Idle);
     }
 }
 
@@ -251,11 +254,11 @@ TEST_F(ViewFormTest, SizeTemplateAndBasicBackgroundSize)
     C().UndoStack()->undo();
     EXPECT_EQ(C().Part(3).Layout().Width, 30);
 
-    Type(View.backWidthEdit, QStringLiteral("300"));
+    Type(Child<QSpinBox>(View, "backWidthEdit"), QStringLiteral("300"));
     EXPECT_EQ(C().Background().Width, 300);
-    View.backBasicSizeBB->click();
+    Child<QPushButton>(View, "backBasicSizeBB")->click();
     EXPECT_EQ(C().Background().Width, 300);
-    emit View.backWidthEdit->editingFinished();
+    emit Child<QSpinBox>(View, "backWidthEdit")->editingFinished();
     EXPECT_EQ(C().Background().Width, SceneWidth);
 }
 
@@ -265,54 +268,57 @@ TEST_F(ViewFormTest, EnterAndADoubleClickOnThePictureShowThePartInThePartsWindow
     QObject::connect(&View, &TViewForm::partSentToPartsWindow,
                      [&](const TImageInfo &settings) { shown.append(settings.SectionName); });
     SelectRows({3}, 3);
-    QTest::keyClick(View.PartsListBox, Qt::Key_Return);
-    QWidget *image = View.ImageFrame1->findChild<QWidget *>(QStringLiteral("ViewImage"));
+    QTest::keyClick(Child<QListWidget>(View, "PartsListBox"), Qt::Key_Return);
+    QWidget *image = Child<QWidget>(*Child<TImageFrame>(View, "ImageFrame1"), "ViewImage");
     ClickFrame(15, 10); // the first click of the double click picks p1
     QTest::mouseDClick(image, Qt::LeftButton, {}, QPoint(15, 10));
-    View.viewTabControl->setCurrentIndex(1);
+    Child<QTabBar>(View, "viewTabControl")->setCurrentIndex(1);
     QTest::mouseDClick(image, Qt::LeftButton, {}, QPoint(15, 10));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("p3"), QStringLiteral("p1")}));
 }
 
 TEST_F(ViewFormTest, CardsShowOnTheDecorationTabOnly)
 {
-    View.viewTabControl->setCurrentIndex(1);
-    EXPECT_EQ(View.ImageFrame1->Mode(), TImageFrame::DisplayOnly);
-    QTest::mouseClick(View.cardCB, Qt::LeftButton);
-    EXPECT_EQ(View.ImageFrame1->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
-    View.viewTabControl->setCurrentIndex(0);
-    EXPECT_NE(View.ImageFrame1->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
-    EXPECT_EQ(View.ImageFrame1->Mode(), TImageFrame::Idle);
+    Child<QTabBar>(View, "viewTabControl")->setCurrentIndex(1);
+    EXPECT_EQ(Child<TImageFrame>(View, "ImageFrame1")->Mode(), TImageFrame::DisplayOnly);
+    QTest::mouseClick(Child<QCheckBox>(View, "cardCB"), Qt::LeftButton);
+    EXPECT_EQ(Child<TImageFrame>(View, "ImageFrame1")->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
+    Child<QTabBar>(View, "viewTabControl")->setCurrentIndex(0);
+    EXPECT_NE(Child<TImageFrame>(View, "ImageFrame1")->ShownPicture().Pixel(9 + 104 * 3 + 50, 285 + 60), 0x0000FF);
+    EXPECT_EQ(Child<TImageFrame>(View, "ImageFrame1")->Mode(), TImageFrame::Idle);
 }
 
 TEST_F(ViewFormTest, DecorationFrameChangesAreUndoableAndUndoShowsTheOldSettingsInTheFrame)
 {
-    View.viewTabControl->setCurrentIndex(1);
+    Child<QTabBar>(View, "viewTabControl")->setCurrentIndex(1);
     const auto dump = [](const TImageInfo &info) {
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
         DumpInfo(out, info);
         return bytes;
     };
-    const auto frameSettings = [&] { return dump(*TImageInfoPtr(View.initFrame1->getImageInfo())); };
+    const auto frameSettings = [&] {
+        return dump(*TImageInfoPtr(Child<TinitFrame>(View, "initFrame1")->getImageInfo()));
+    };
     const auto composedDecoration = [&] { return dump(C().Decoration()); };
-    TinitFrame *frame = View.initFrame1;
+    TinitFrame *frame = Child<TinitFrame>(View, "initFrame1");
     // Each edit changes every pixel pattern the five coloured parts make, so the shown picture must
     // change with it; the mirror flips the whole asymmetric scene.
     const std::function<void()> edits[] = {
-        [&] { frame->RGBComboBox->setCurrentIndex(4); },
-        [&] { frame->FilterComboBox->setCurrentIndex(9); },
-        [&] { frame->ColorMapComboBox->setCurrentIndex(1); },
-        [&] { QTest::mouseClick(frame->MirrorCheckBox, Qt::LeftButton); },
+        [&] { Child<QComboBox>(*frame, "RGBComboBox")->setCurrentIndex(4); },
+        [&] { Child<QComboBox>(*frame, "FilterComboBox")->setCurrentIndex(9); },
+        [&] { Child<QComboBox>(*frame, "ColorMapComboBox")->setCurrentIndex(1); },
+        [&] { QTest::mouseClick(Child<QCheckBox>(*frame, "MirrorCheckBox"), Qt::LeftButton); },
     };
     std::vector<std::tuple<QByteArray, QByteArray, QByteArray>> before;
     for (const auto &edit : edits) {
-        before.emplace_back(frameSettings(), composedDecoration(), PictureBytes(View.ImageFrame1->ShownPicture()));
+        before.emplace_back(frameSettings(), composedDecoration(),
+                            PictureBytes(Child<TImageFrame>(View, "ImageFrame1")->ShownPicture()));
         const int steps = C().UndoStack()->count();
         edit();
         EXPECT_EQ(C().UndoStack()->count(), steps + 1);
         EXPECT_EQ(composedDecoration(), frameSettings());
-        EXPECT_NE(PictureBytes(View.ImageFrame1->ShownPicture()), std::get<2>(before.back()));
+        EXPECT_NE(PictureBytes(Child<TImageFrame>(View, "ImageFrame1")->ShownPicture()), std::get<2>(before.back()));
     }
     const TImageInfo &d = C().Decoration();
     EXPECT_EQ(std::tuple(d.ColorExchange, d.Filter, d.ColorMap, d.Mirror), std::tuple(4, 9, 1, true));
@@ -320,13 +326,13 @@ TEST_F(ViewFormTest, DecorationFrameChangesAreUndoableAndUndoShowsTheOldSettings
         C().UndoStack()->undo();
         EXPECT_EQ(frameSettings(), std::get<0>(*it));
         EXPECT_EQ(composedDecoration(), std::get<1>(*it));
-        EXPECT_EQ(PictureBytes(View.ImageFrame1->ShownPicture()), std::get<2>(*it));
+        EXPECT_EQ(PictureBytes(Child<TImageFrame>(View, "ImageFrame1")->ShownPicture()), std::get<2>(*it));
     }
-    EXPECT_FALSE(frame->MirrorCheckBox->isChecked());
-    EXPECT_EQ(frame->RGBComboBox->currentIndex(), 0);
+    EXPECT_FALSE(Child<QCheckBox>(*frame, "MirrorCheckBox")->isChecked());
+    EXPECT_EQ(Child<QComboBox>(*frame, "RGBComboBox")->currentIndex(), 0);
     const int steps = C().UndoStack()->count();
     C().UndoStack()->redo();
-    EXPECT_EQ(frame->RGBComboBox->currentIndex(), 4);
+    EXPECT_EQ(Child<QComboBox>(*frame, "RGBComboBox")->currentIndex(), 4);
     EXPECT_EQ(C().UndoStack()->count(), steps); // showing a redone state pushes nothing
 }
 

@@ -4,10 +4,11 @@
 
 #include "MainWindowFixture.h"
 
-#include "composer/widgets/DirListFrame.h"
+#include "composer/app/WindowPlacement.h"
 #include "composer/parts/PartsForm.h"
 #include "composer/template/LYRTmpForm.h"
-#include "composer/app/WindowPlacement.h"
+#include "composer/widgets/DirListFrame.h"
+#include "support/Child.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -97,9 +98,11 @@ TEST_F(MainWindowTest, InsideTheMainWindowTheTemplateWindowOpensInFrontAtItsOwnS
     QRect panel, list, buttons;
     QTimer::singleShot(0, window.get(), [&] {
         order = window->ClientPanel()->subWindowList(QMdiArea::StackingOrder);
-        panel = form->Panel1->geometry();
-        list = QRect(form->DirListFrame1->mapTo(form, QPoint(0, 0)), form->DirListFrame1->size());
-        buttons = QRect(form->prevBitBtn->mapTo(form, QPoint(0, 0)), form->prevBitBtn->size());
+        panel = Child<QWidget>(*form, "Panel1")->geometry();
+        list = QRect(Child<TDirListFrame>(*form, "DirListFrame1")->mapTo(form, QPoint(0, 0)),
+                     Child<TDirListFrame>(*form, "DirListFrame1")->size());
+        buttons = QRect(Child<QPushButton>(*form, "prevBitBtn")->mapTo(form, QPoint(0, 0)),
+                        Child<QPushButton>(*form, "prevBitBtn")->size());
         form->reject();
     });
     window->OpenTemplateExecute();

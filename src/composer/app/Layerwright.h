@@ -92,6 +92,12 @@ public:
     std::function<bool(const QString &fileName)> AskOverwrite;
     std::function<void()> RunAboutBox;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Actions; each has its member's name as its object name.
     QAction *FileOpen1;
     QAction *openToolAction; // the toolbar's open button: FileOpen1 under another caption
     QAction *FileSave1;
@@ -109,14 +115,9 @@ public:
     QAction *showParts;
     QAction *showView;
     QAction *StayOnTop1;
-    std::array<QAction *, 4> CopyModeItems; // modes 1 to 4
+    std::array<QAction *, 4> CopyModeItems; // modes 1 to 4, named copyModeItem1 to copyModeItem4
     QAction *HelpAbout1;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

@@ -12,13 +12,16 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About"));
     ProgramIcon = new QLabel(this);
+    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setPixmap(ComposerIcon(QStringLiteral("layerwright")).pixmap(48, 48));
     ProductName = new QLabel(QStringLiteral("Layerwright"), this);
+    ProductName->setObjectName(QStringLiteral("ProductName"));
     QFont big = ProductName->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
     ProductName->setFont(big);
     Version = new QLabel(QStringLiteral("Version 0.9"), this);
+    Version->setObjectName(QStringLiteral("Version"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);

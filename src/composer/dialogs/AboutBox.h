@@ -9,10 +9,12 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Controls; each has its member's name as its object name.
     QLabel *ProgramIcon;
     QLabel *ProductName;
     QLabel *Version;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };

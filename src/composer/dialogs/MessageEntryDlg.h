@@ -25,12 +25,13 @@ public:
     void OKBtnClick();
     void CancelBtnClick();
 
+private:
+    // Controls; each has its member's name as its object name.
     QLabel *Label1;
     QLineEdit *Edit1;
     QPushButton *OKBtn;
     QPushButton *CancelBtn;
 
-private:
     QString FOldName;
     ITextParent *FParent = nullptr;
 };

@@ -48,6 +48,8 @@ public:
     void OKBBClick();
     void CancelBBClick();
 
+private:
+    // Controls; each has its member's name as its object name.
     QListWidget *posListBox;
     QPushButton *OKBB;
     QPushButton *CancelBB;
@@ -57,7 +59,6 @@ public:
     QSpinBox *PosYEdit;
     QCheckBox *transCheckBox;
 
-private:
     // A number box under its caption, added to `column`.
     QSpinBox *AddNumber(QBoxLayout &column, const char *name, const QString &caption, int minimum, int maximum,
                         int value);

@@ -94,8 +94,10 @@ void TPartsForm::BuildControls()
     viewLayout->addWidget(cellViewImage);
 
     backBitBtn = new QPushButton(QStringLiteral("背景設定"), this);
+    backBitBtn->setObjectName(QStringLiteral("backBitBtn"));
     backBitBtn->setToolTip(QStringLiteral("選択したファイルを背景にします"));
     ClearBitBtn = new QPushButton(QStringLiteral("背景クリア"), this);
+    ClearBitBtn->setObjectName(QStringLiteral("ClearBitBtn"));
     ClearBitBtn->setToolTip(QStringLiteral("背景を外します"));
     auto *backRow = new QHBoxLayout;
     backRow->addWidget(backBitBtn);
@@ -106,6 +108,7 @@ void TPartsForm::BuildControls()
     left->addStretch(1);
 
     Label2 = new QLabel(QStringLiteral("画像の修飾"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(FormFont(16));
     partsInitFrame = new TinitFrame(this);
     partsInitFrame->setObjectName(QStringLiteral("partsInitFrame"));
@@ -120,20 +123,26 @@ void TPartsForm::BuildControls()
     PartsEdit->setValidator(new TLowerCaseValidator(PartsEdit));
     PartsEdit->setToolTip(QStringLiteral("パーツ名"));
     entryBitBtn = new QPushButton(QStringLiteral("配置"), this);
+    entryBitBtn->setObjectName(QStringLiteral("entryBitBtn"));
     entryBitBtn->setToolTip(QStringLiteral("ビューウィンドウに配置します"));
     Label1 = new QLabel(QStringLiteral("flag"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     flagCB = new QComboBox(this);
     flagCB->setObjectName(QStringLiteral("flagCB"));
     flagCB->setEditable(true);
     flagCB->setInsertPolicy(QComboBox::NoInsert);
     flagCB->addItem(QString());
     extBB = new QPushButton(QStringLiteral("ext"), this);
+    extBB->setObjectName(QStringLiteral("extBB"));
     extBB->setFixedSize(21, 21);
     extBB->setToolTip(QStringLiteral("表示する拡張子を選択"));
     DirListFrame1 = new TDirListFrame(this);
+    DirListFrame1->setObjectName(QStringLiteral("DirListFrame1"));
     reEditButton = new QPushButton(QStringLiteral("再編集→"), this);
+    reEditButton->setObjectName(QStringLiteral("reEditButton"));
     reEditButton->setToolTip(QStringLiteral("選択した設定ファイルを再編集します"));
     srcBitBtn = new QPushButton(QStringLiteral("ソース→"), this);
+    srcBitBtn->setObjectName(QStringLiteral("srcBitBtn"));
     srcBitBtn->setToolTip(QStringLiteral("選択したファイルを関連付けられたプログラムで開きます"));
 
     auto *nameRow = new QHBoxLayout;

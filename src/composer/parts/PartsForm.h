@@ -87,6 +87,15 @@ public:
     std::function<QMessageBox::StandardButton()> AskClearFirst;
     std::function<bool(const QUrl &)> OpenUrl;
 
+signals:
+    // The author chose to edit a settings file: loaded into a cleared composition or merged.
+    void reEditRequested(const QString &path, bool clearFirst);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Controls; each has its member's name as its object name.
     QLabel *cellViewImage;
     QLabel *Label2;
     TinitFrame *partsInitFrame;
@@ -101,14 +110,6 @@ public:
     QPushButton *reEditButton;
     QPushButton *srcBitBtn;
 
-signals:
-    // The author chose to edit a settings file: loaded into a cleared composition or merged.
-    void reEditRequested(const QString &path, bool clearFirst);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void BuildControls();
     void Connect();
     void FollowDocument(TCompositionDocument &document);

@@ -77,6 +77,8 @@ public:
     std::function<void(const QString &path)> OpenWithShell;
     std::function<int()> RunModal;
 
+private:
+    // Controls; each has its member's name as its object name.
     QLabel *SectionLabel;
     QLineEdit *FileNameEdit;
     QLabel *Image1;
@@ -95,7 +97,6 @@ public:
     QPushButton *BitBtn1;
     QPushButton *sourceBitBtn;
 
-private:
     void BuildControls();
     void InstallDialogs();
     void SyncFolderList();

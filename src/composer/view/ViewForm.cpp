@@ -80,7 +80,7 @@ TViewForm::TViewForm(TCompositionDocument &document, QWidget *parent)
     BuildMenuAndShortcuts(document);
     Connect();
     FollowDocument(document);
-    FReplay = std::make_unique<TViewReplay>(*this, FPaths);
+    FReplay = std::make_unique<TViewReplay>(*this, ImageFrame1->Host(), *animeBitBtn, FPaths);
     AskPartName = [this](const QString &current) -> std::optional<QString> {
         TMessageEntryDlg dialog(this);
         dialog.SetPartName(current);
@@ -118,6 +118,7 @@ void TViewForm::BuildControls()
 {
     resize(821, 541);
     viewTabControl = new QTabBar(this);
+    viewTabControl->setObjectName(QStringLiteral("viewTabControl"));
     viewTabControl->addTab(QStringLiteral("画像設置"));
     viewTabControl->addTab(QStringLiteral("画像修飾"));
     viewTabControl->setCurrentIndex(0);
@@ -125,12 +126,16 @@ void TViewForm::BuildControls()
     BuildPosPanel();
 
     initLabel = new QLabel(QStringLiteral("画像の修飾"), this);
+    initLabel->setObjectName(QStringLiteral("initLabel"));
     QFont titleFont = initLabel->font();
     titleFont.setPixelSize(21);
     initLabel->setFont(titleFont);
     initFrame1 = new TinitFrame(this);
+    initFrame1->setObjectName(QStringLiteral("initFrame1"));
     animeBitBtn = new QPushButton(QStringLiteral("一時描画の再生"), this);
+    animeBitBtn->setObjectName(QStringLiteral("animeBitBtn"));
     cardCB = new QCheckBox(QStringLiteral("カードの表示"), this);
+    cardCB->setObjectName(QStringLiteral("cardCB"));
     auto *decoration = new QWidget(this);
     decoration->setObjectName(QStringLiteral("decorationPanel"));
     auto *decorationLayout = new QVBoxLayout(decoration);
@@ -146,6 +151,7 @@ void TViewForm::BuildControls()
     viewPanel->setLineWidth(2);
     viewPanel->setStyleSheet(QStringLiteral("#viewPanel { background: #000080; }"));
     ImageFrame1 = new TImageFrame(FComposition, viewPanel);
+    ImageFrame1->setObjectName(QStringLiteral("ImageFrame1"));
     auto *viewLayout = new QVBoxLayout(viewPanel);
     viewLayout->setContentsMargins(2, 2, 2, 2);
     viewLayout->addWidget(ImageFrame1);
@@ -166,18 +172,25 @@ void TViewForm::BuildControls()
 void TViewForm::BuildPartsPanel()
 {
     partsListPanel = new QWidget(this);
+    partsListPanel->setObjectName(QStringLiteral("partsListPanel"));
     seekBitBtn = SymbolButton(QStringLiteral("●"), QStringLiteral("blue"),
                               QStringLiteral("内容をパーツウィンドウで閲覧"), partsListPanel);
+    seekBitBtn->setObjectName(QStringLiteral("seekBitBtn"));
     upBitBtn = SymbolButton(QStringLiteral("▲"), QStringLiteral("teal"), QString(), partsListPanel);
+    upBitBtn->setObjectName(QStringLiteral("upBitBtn"));
     downBitBtn = SymbolButton(QStringLiteral("▼"), QStringLiteral("teal"),
                               QStringLiteral("選択中のセルを下のセルと交換"), partsListPanel);
+    downBitBtn->setObjectName(QStringLiteral("downBitBtn"));
     DelBitBtn =
         SymbolButton(QStringLiteral("×"), QStringLiteral("red"), QStringLiteral("選択中のセルを削除"), partsListPanel);
+    DelBitBtn->setObjectName(QStringLiteral("DelBitBtn"));
     PartsListBox = new QListWidget(partsListPanel);
+    PartsListBox->setObjectName(QStringLiteral("PartsListBox"));
     PartsListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PartsListBox->setFixedWidth(150);
     PartsListBox->installEventFilter(this);
     selectAllBitBtn = new QPushButton(QStringLiteral("全選択"), partsListPanel);
+    selectAllBitBtn->setObjectName(QStringLiteral("selectAllBitBtn"));
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {seekBitBtn, upBitBtn, downBitBtn, DelBitBtn})
         buttons->addWidget(b);
@@ -191,22 +204,34 @@ void TViewForm::BuildPartsPanel()
 void TViewForm::BuildPosPanel()
 {
     posPanel = new QWidget(this);
+    posPanel->setObjectName(QStringLiteral("posPanel"));
     WidthEdit = new TFieldSpin(1, 2 * SceneWidth, 1, posPanel);
+    WidthEdit->setObjectName(QStringLiteral("WidthEdit"));
     HeightEdit = new TFieldSpin(1, 2 * SceneHeight, 1, posPanel);
+    HeightEdit->setObjectName(QStringLiteral("HeightEdit"));
     PosXEdit = new TFieldSpin(-642, 642, 0, posPanel);
+    PosXEdit->setObjectName(QStringLiteral("PosXEdit"));
     PosYEdit = new TFieldSpin(-SceneHeight, SceneHeight, 0, posPanel);
+    PosYEdit->setObjectName(QStringLiteral("PosYEdit"));
     transCheckBox = new QCheckBox(QStringLiteral("透明色"), posPanel);
+    transCheckBox->setObjectName(QStringLiteral("transCheckBox"));
     PaintComboBox = new QComboBox(posPanel);
+    PaintComboBox->setObjectName(QStringLiteral("PaintComboBox"));
     PaintComboBox->addItems({QStringLiteral("通常ペイント"), QStringLiteral("ＡＮＤペイント"),
                              QStringLiteral("ＯＲペイント"), QStringLiteral("透過（下で度合セット）")});
     aEdit = new TFieldSpin(0, 255, 127, posPanel);
+    aEdit->setObjectName(QStringLiteral("aEdit"));
     backWidthEdit = new TFieldSpin(1, SceneWidth, SceneWidth, posPanel);
+    backWidthEdit->setObjectName(QStringLiteral("backWidthEdit"));
     backHeightEdit = new TFieldSpin(1, SceneHeight, SceneHeight, posPanel);
+    backHeightEdit->setObjectName(QStringLiteral("backHeightEdit"));
     backColorLabel = new QLabel(QStringLiteral("色の選択"), posPanel);
+    backColorLabel->setObjectName(QStringLiteral("backColorLabel"));
     backColorLabel->setAutoFillBackground(true);
     backColorLabel->setCursor(Qt::PointingHandCursor);
     backColorLabel->installEventFilter(this);
     backBasicSizeBB = new QPushButton(QStringLiteral("基本サイズ"), posPanel);
+    backBasicSizeBB->setObjectName(QStringLiteral("backBasicSizeBB"));
 
     auto *paint = new QWidget(posPanel);
     auto *paintLayout = new QVBoxLayout(paint);
@@ -236,6 +261,7 @@ void TViewForm::BuildPosPanel()
 void TViewForm::BuildMenuAndShortcuts(TCompositionDocument &document)
 {
     PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     connect(PopupMenu1->addAction(QStringLiteral("サイズの雛形")), &QAction::triggered, this,
             [this] { sizePopClick(); });
     connect(PopupMenu1->addAction(QStringLiteral("元のサイズに戻す")), &QAction::triggered, this,

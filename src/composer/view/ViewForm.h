@@ -105,6 +105,18 @@ public:
     int FieldsShownCount() const { return FFieldsShown; }
     int FieldsAppliedCount() const { return FFieldsApplied; }
 
+signals:
+    // The author asked to see a part in the parts window ("●", a double click, Return); the
+    // settings are the part's, valid during the call.
+    void partSentToPartsWindow(const TImageInfo &settings);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Controls; each has its member's name as its object name.
     QTabBar *viewTabControl;
     QWidget *partsListPanel;
     QPushButton *seekBitBtn;
@@ -132,17 +144,6 @@ public:
     TImageFrame *ImageFrame1;
     QMenu *PopupMenu1;
 
-signals:
-    // The author asked to see a part in the parts window ("●", a double click, Return); the
-    // settings are the part's, valid during the call.
-    void partSentToPartsWindow(const TImageInfo &settings);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void BuildControls();
     void BuildPartsPanel();
     void BuildPosPanel();

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-TViewReplay::TViewReplay(TViewForm &view, TPathCtrl &paths)
-    : FView(view), FPaths(paths), FDirector(std::make_unique<TEDDirector>())
+TViewReplay::TViewReplay(TViewForm &view, TViewImageHost &host, QPushButton &button, TPathCtrl &paths)
+    : FView(view), FHost(host), FButton(button), FPaths(paths), FDirector(std::make_unique<TEDDirector>())
 {
-    QObject::connect(view.animeBitBtn, &QPushButton::clicked, &view, [this] { FView.animeBitBtnClick(); });
+    QObject::connect(&button, &QPushButton::clicked, &view, [this] { FView.animeBitBtnClick(); });
 }
 
 TViewReplay::~TViewReplay() = default;
@@ -29,17 +29,17 @@ void TViewReplay::Run()
 {
     if (FRunning)
         return;
-    TViewImageHost &host = FView.ImageFrame1->Host();
+    TViewImageHost &host = FHost;
     TEDDirector &director = *FDirector;
     FRunning = true;
-    FView.animeBitBtn->setEnabled(false);
+    FButton.setEnabled(false);
     // However the replay ends, the view shows its own picture again, sounds and playback are off
     // and the button works. The director keeps the view as its host.
     const auto restore = qScopeGuard([&] {
         director.HostActive = false;
         director.PlaySounds = false;
         host.End();
-        FView.animeBitBtn->setEnabled(true);
+        FButton.setEnabled(true);
         FRunning = false;
     });
 

@@ -12,13 +12,17 @@
 
 class IEventPump;
 class TCompositionPlace;
+class QPushButton;
 class TPathCtrl;
 class TQtEventPump;
 class TViewForm;
+class TViewImageHost;
 
 class TViewReplay {
 public:
-    TViewReplay(TViewForm &view, TPathCtrl &paths);
+    // The view lends its picture's host and its replay button, which runs the replay and is
+    // disabled while it runs.
+    TViewReplay(TViewForm &view, TViewImageHost &host, QPushButton &button, TPathCtrl &paths);
     ~TViewReplay();
 
     // The window's own editing director.
@@ -35,6 +39,8 @@ private:
     void Hold(std::uint32_t milliseconds);
 
     TViewForm &FView;
+    TViewImageHost &FHost;
+    QPushButton &FButton;
     TPathCtrl &FPaths;
     IEventPump *FPump = nullptr;
     std::unique_ptr<TQtEventPump> FQtPump;

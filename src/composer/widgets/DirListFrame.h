@@ -71,9 +71,6 @@ public:
     // While set, selections are not reported.
     bool FUpdating = false;
 
-    QComboBox *folderSelectCB;
-    QListWidget *cellListView;
-
 signals:
     // Each newly selected entry, folder or file, as BrowseDir + "\" + its caption (a logical path
     // for TFileSystem). FUpdating is set while it is sent, so a host that refills or reselects from
@@ -84,6 +81,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Controls; each has its member's name as its object name.
+    QComboBox *folderSelectCB;
+    QListWidget *cellListView;
+
     QString RootDir(int entry) const;
     int SelectedRow() const;
     const QIcon &KindIcon(int slot, const QString &nativeFile);

@@ -48,6 +48,8 @@ public:
     // A new filter with the check boxes' states.
     std::unique_ptr<TFileAllowedFilter> CreateFilter() const;
 
+private:
+    // Controls; each has its member's name as its object name.
     QCheckBox *BMPCB;
     QCheckBox *JPGCB;
     QCheckBox *LYR1CB;
@@ -57,7 +59,6 @@ public:
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
 
-private:
     // The boxes in the filter's kind order.
     std::array<QCheckBox *, TFileAllowedFilter::KindCount> Boxes() const;
 };

@@ -91,6 +91,7 @@ TImageFrame::TImageFrame(TComposition &composition, QWidget *parent)
     // Its own plain ground, so the position label stays readable inside the view window's panel.
     setAutoFillBackground(true);
     positionLabel = new QLabel(QStringLiteral("x:0 , y:0"), this);
+    positionLabel->setObjectName(QStringLiteral("positionLabel"));
     ViewImage = new TViewImage(*this);
     ViewImage->setObjectName(QStringLiteral("ViewImage"));
     FHost = std::make_unique<TViewImageHost>(*this, *ViewImage);

@@ -65,8 +65,6 @@ public:
     // The picture alone, as the decoration tab shows it: no outlines, and the mouse edits nothing.
     void SetDisplayOnly(bool on);
 
-    QLabel *positionLabel;
-
     // Mouse handling of the view image, in scene pixels.
     void ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifiers, Qt::MouseButton button = Qt::LeftButton);
     void ViewImageMouseMove(int x, int y);
@@ -86,6 +84,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Controls; each has its member's name as its object name.
+    QLabel *positionLabel;
+
     // The top part under the point (it is to be moved), or 0 for none.
     TPartId HitTest(int x, int y);
     // Moves or sizes by the mouse step and pushes it as part of the current drag.

@@ -33,6 +33,12 @@ public:
 
     bool AutoChange = false;
 
+signals:
+    // The author changed an effect; `effects` lives for the call only (receivers copy what they keep).
+    void effectsEdited(const TImageInfo &effects);
+
+private:
+    // Controls; each has its member's name as its object name.
     QComboBox *RGBComboBox;
     QComboBox *FilterComboBox;
     QComboBox *ColorMapComboBox;
@@ -45,10 +51,5 @@ public:
     QCheckBox *FlipCheckBox;
     QPushButton *BitBtn1;
 
-signals:
-    // The author changed an effect; `effects` lives for the call only (receivers copy what they keep).
-    void effectsEdited(const TImageInfo &effects);
-
-private:
     QComboBox *AddList(const char *name, QRect place, const QStringList &items, const QString &hint);
 };

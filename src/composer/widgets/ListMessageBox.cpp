@@ -13,8 +13,10 @@ TListMessageBox::TListMessageBox(QWidget *parent, const QString &text, const QSt
 {
     setWindowTitle(QCoreApplication::applicationName());
     TextLabel = new QLabel(text, this);
+    TextLabel->setObjectName(QStringLiteral("TextLabel"));
     TextLabel->setWordWrap(true);
     ItemList = new QPlainTextEdit(this);
+    ItemList->setObjectName(QStringLiteral("ItemList"));
     ItemList->setReadOnly(true);
     ItemList->setLineWrapMode(QPlainTextEdit::NoWrap);
     ItemList->setPlainText(items.join(u'\n'));

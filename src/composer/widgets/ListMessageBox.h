@@ -13,6 +13,8 @@ class TListMessageBox : public QDialog {
 public:
     TListMessageBox(QWidget *parent, const QString &text, const QStringList &items);
 
+private:
+    // Controls; each has its member's name as its object name.
     QLabel *TextLabel;
     QPlainTextEdit *ItemList;
 };
