@@ -223,12 +223,12 @@ TEST_F(TextDocumentFile, SavingKeepsWhatTheSourceHeldAroundTheBody)
 
     QString error;
     ASSERT_TRUE(doc.SaveToFile(Path("copy.scrb"), &error)) << error.toStdString();
-    // Keys are written in place, missing ones after the section's last non-blank line; the lines
-    // written end as most of the file's lines do. The file keeps its missing final line break.
+    // Keys are written in place (as the file spells and spaces them), missing ones after the
+    // section's last non-blank line; the lines written end as most of the file's lines do. The file keeps its missing final line break.
     EXPECT_EQ(Read(Path("copy.scrb")),
               QByteArray("[scrb:init]\r\n"
                          "; comment\r\n"
-                         "backwidth=100\r\n"
+                         "backwidth = 100\r\n"
                          "unknown=keep\r\n"
                          "fontpixels=14\r\n"
                          "backheight=-1\r\n"
