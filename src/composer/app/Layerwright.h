@@ -110,6 +110,8 @@ public:
     QAction *showView;
     QAction *StayOnTop1;
     std::array<QAction *, 4> CopyModeItems; // modes 1 to 4
+    // What the view shows: the engine's drawing, the editor's, the difference of the two.
+    std::array<QAction *, 3> DrawingItems;
     QAction *HelpAbout1;
 
 protected:
@@ -118,6 +120,7 @@ protected:
 
 private:
     void CreateActions();
+    void CreateDrawingActions();
     void CreateMenus();
     void CreateToolBar();
     void FollowDocument();
