@@ -72,7 +72,14 @@ protected:
     {
         const QString path = Scenario() + QStringLiteral("/saved.lyr1");
         EXPECT_TRUE(Document.Save(path));
-        return Render(Engine(), path);
+        return RenderFile(path);
+    }
+    // Noise drawn as layerwright-render draws it, the engine picture's included.
+    TBitmap RenderFile(const QString &path)
+    {
+        TBitmap picture = Render(Engine(), path);
+        SetEffectSeedSource(&FixedSeed);
+        return picture;
     }
     void MoveFirst(int dx, int dy)
     {
@@ -97,7 +104,7 @@ TEST_F(EngineViewTest, EveryDemoCompositionShowsWhatTheRendererDrawsFromItsFile)
     for (const QString &path : files) {
         SCOPED_TRACE(path.toStdString());
         Open(path);
-        const TBitmap expected = Render(Engine(), path);
+        const TBitmap expected = RenderFile(path);
         EXPECT_EQ(DifferingPixels(Settled(), expected), 0);
         editorDiffers += DifferingPixels(Frame().ComposedPicture(), expected) > 0;
     }
