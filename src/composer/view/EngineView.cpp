@@ -46,7 +46,7 @@ QString TEngineView::DrawingNote(TViewDrawing drawing)
     case TViewDrawing::Editor:
         return QStringLiteral("編集用の描画を表示中");
     case TViewDrawing::Difference:
-        return QStringLiteral("描画の違いを表示中（マゼンタの所がエンジンと編集用で違います）");
+        return QStringLiteral("描画の違いを表示中（マゼンタは違う所）");
     }
     return QString();
 }
