@@ -4,6 +4,7 @@
 #include "composer/app/StartOptions.h"
 #include "composer/model/CompositionCommands.h"
 #include "composer/parts/PartsForm.h"
+#include "composer/view/EngineView.h"
 #include "composer/widgets/DirListFrame.h"
 #include "composer/widgets/ImageFrame.h"
 #include "support/Child.h"
@@ -63,6 +64,8 @@ TEST_F(MainWindowTest, SaveAsPictureWritesTheViewsPictureAsBmpOrPng)
     OpenScenario(*window);
     window->ReEditRequest(Scenario() + u"/scene.lyr1"_s, true);
     CompositionEdit::SetBackgroundSize(window->ViewForm()->Composition(), 300, 200);
+    // The view shows the engine's picture of the composition once it is drawn.
+    window->ViewForm()->EngineView().Settle();
     const QImage shown = Child<TImageFrame>(*window->ViewForm(), "ImageFrame1")
                              ->ShownPicture()
                              .AsImage()

@@ -30,6 +30,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -75,6 +76,7 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
     FTemplate->installEventFilter(this);
 
     CreateActions();
+    CreateDrawingActions();
     CreateMenus();
     CreateToolBar();
     InstallDialogs();
@@ -198,6 +200,30 @@ void TLayerwright::CreateActions()
     EnableEditing(false);
 }
 
+void TLayerwright::CreateDrawingActions()
+{
+    auto *group = new QActionGroup(this);
+    const std::array<std::tuple<const char *, QString, TViewDrawing, Qt::Key>, 3> items{{
+        {"engineDrawingItem", QStringLiteral("エンジンの描画"), TViewDrawing::Engine, Qt::Key_F5},
+        {"editorDrawingItem", QStringLiteral("編集用の描画"), TViewDrawing::Editor, Qt::Key_F6},
+        {"differenceDrawingItem", QStringLiteral("描画の違いを表示"), TViewDrawing::Difference, Qt::Key_F7},
+    }};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto &[name, caption, drawing, key] = items[i];
+        auto *item = new QAction(caption, this);
+        item->setObjectName(QLatin1String(name));
+        item->setCheckable(true);
+        item->setShortcut(QKeySequence(key));
+        item->setShortcutContext(Qt::ApplicationShortcut);
+        connect(item, &QAction::triggered, this, [this, drawing = drawing] { FView->ShowDrawing(drawing); });
+        group->addAction(item);
+        addAction(item);
+        DrawingItems[i] = item;
+    }
+    DrawingItems[0]->setChecked(true);
+    connect(FView, &TViewForm::drawingNote, this, [this](const QString &text) { statusBar()->showMessage(text); });
+}
+
 void TLayerwright::CreateMenus()
 {
     const auto menu = [this](const QString &title, const QString &hint) {
@@ -215,6 +241,9 @@ void TLayerwright::CreateMenus()
     edit->addActions({normalCopy, partsCopy, ViewCopy, ContentCopy, ImageCopy, partsPaste});
     QMenu *show = menu(QStringLiteral("表示(&V)"), QStringLiteral("表示|ウィンドウを表示する"));
     show->addActions({showParts, showView});
+    show->addSeparator();
+    for (QAction *item : DrawingItems)
+        show->addAction(item);
     QMenu *options = menu(QStringLiteral("オプション"), QString());
     options->addAction(StayOnTop1);
     options->addSeparator();

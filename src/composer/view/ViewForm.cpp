@@ -3,6 +3,7 @@
 #include "composer/dialogs/MessageEntryDlg.h"
 #include "composer/dialogs/TempPosForm.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/view/EngineView.h"
 #include "composer/view/ViewReplay.h"
 #include "composer/widgets/InitFrame.h"
 #include "composer/widgets/UndoKeys.h"
@@ -81,6 +82,8 @@ TViewForm::TViewForm(TCompositionDocument &document, QWidget *parent)
     Connect();
     FollowDocument(document);
     FReplay = std::make_unique<TViewReplay>(*this, ImageFrame1->Host(), *animeBitBtn, FPaths);
+    FEngineView = std::make_unique<TEngineView>(document, *ImageFrame1);
+    connect(FEngineView.get(), &TEngineView::note, this, &TViewForm::drawingNote);
     AskPartName = [this](const QString &current) -> std::optional<QString> {
         TMessageEntryDlg dialog(this);
         dialog.SetPartName(current);
@@ -110,7 +113,9 @@ TViewForm::TViewForm(TCompositionDocument &document, QWidget *parent)
 
 TViewForm::~TViewForm()
 {
-    // The windows inside use the replay and the paste in progress: they go before those do.
+    // The engine view draws into the frame: it goes first. The windows inside use the replay and
+    // the paste in progress: they go before those do.
+    FEngineView.reset();
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
@@ -312,5 +317,11 @@ void TViewForm::ShowCleared()
 
 bool TViewForm::SaveShownPicture(const QString &fileName, QString *error)
 {
+    FEngineView->Settle();
     return ImageFrame1->SaveImage(fileName, 0, error);
+}
+
+void TViewForm::ShowDrawing(TViewDrawing drawing)
+{
+    FEngineView->SetDrawing(drawing);
 }

@@ -31,6 +31,7 @@ class QTabBar;
 class QWidget;
 class TinitFrame;
 class TViewReplay;
+class TEngineView;
 
 class TViewForm : public QWidget, public ITextParent, public IClipBrdDealer, public IAddingForm {
     Q_OBJECT
@@ -51,8 +52,12 @@ public:
     // Shows the controls and the picture of the tab shown: the parts and their fields, or the
     // decoration and the decorated picture.
     void ShowCurrentTab();
-    // Writes the picture shown (the composition as drawn) to a .bmp or .png file.
+    // Writes the picture shown (the composition as drawn) to a .bmp or .png file; the engine's
+    // drawing of the composition as it is now, when the view shows the engine's.
     bool SaveShownPicture(const QString &fileName, QString *error = nullptr);
+    // What the view shows under the outlines; kept until the program closes, never saved.
+    void ShowDrawing(TViewDrawing drawing);
+    TEngineView &EngineView() { return *FEngineView; }
 
     // Control handlers.
     void ApplyFields();
@@ -109,6 +114,8 @@ signals:
     // The author asked to see a part in the parts window ("●", a double click, Return); the
     // settings are the part's, valid during the call.
     void partSentToPartsWindow(const TImageInfo &settings);
+    // A short text for the status bar about what the view shows (the drawing chosen, a failure).
+    void drawingNote(const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -192,6 +199,7 @@ private:
     TComposition &FComposition;
     TPathCtrl &FPaths;
     std::unique_ptr<TViewReplay> FReplay;
+    std::unique_ptr<TEngineView> FEngineView;
     // The pictures of the paste in progress; null outside a paste.
     std::unique_ptr<TPictureLoad> FPaste;
     int FBatchDepth = 0;

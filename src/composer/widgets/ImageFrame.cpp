@@ -150,9 +150,9 @@ void TImageFrame::RebuildView()
     const int h = std::clamp(background.Height, 0, SceneHeight);
     FillColor(FView, FViewBrush);
     if (FShowDecorated) {
-        CopyRect(FView, 0, 0, FDecoBitmap.Width(), FDecoBitmap.Height(), FDecoBitmap, 0, 0);
+        DrawScene(FDecoBitmap, FDecoBitmap.Width(), FDecoBitmap.Height());
     } else {
-        CopyRect(FView, 0, 0, w, h, FCompositor.Picture(), 0, 0);
+        DrawScene(FCompositor.Picture(), w, h);
         if (FMode != DisplayOnly) {
             // The current part's outline first: the others invert whatever they cross, its red too.
             if (const TCompositionPart *current = FComposition.Find(FComposition.Current()))
@@ -171,6 +171,68 @@ void TImageFrame::RebuildView()
             DrawOutline(card, true);
         }
     }
+}
+
+void TImageFrame::DrawScene(const TBitmap &editor, int w, int h)
+{
+    if (!ShowsEnginePicture()) {
+        CopyRect(FView, 0, 0, w, h, editor, 0, 0);
+        return;
+    }
+    const int ew = std::min(FEnginePicture.Width(), SceneWidth);
+    const int eh = std::min(FEnginePicture.Height(), SceneHeight);
+    CopyRect(FView, 0, 0, ew, eh, FEnginePicture, 0, 0);
+    if (FDrawing != TViewDrawing::Difference)
+        return;
+    // Magenta over half of each pixel the editor draws otherwise (or not at all).
+    for (int y = 0; y < eh; ++y) {
+        std::uint32_t *row = FView.ScanLine(y);
+        const std::uint32_t *theirs = y < h ? editor.ScanLine(y) : nullptr;
+        for (int x = 0; x < ew; ++x) {
+            const std::uint32_t pixel = row[x];
+            if (theirs && x < w && ((pixel ^ theirs[x]) & 0x00FFFFFFu) == 0)
+                continue;
+            const std::uint32_t blue = ((pixel & 0xFF) + 0xFF) / 2;
+            const std::uint32_t green = ((pixel >> 8) & 0xFF) / 2;
+            const std::uint32_t red = (((pixel >> 16) & 0xFF) + 0xFF) / 2;
+            row[x] = (pixel & 0xFF000000u) | (red << 16) | (green << 8) | blue;
+        }
+    }
+}
+
+bool TImageFrame::ShowsEnginePicture() const
+{
+    return FDrawing != TViewDrawing::Editor &&
+           (FEngineState == TEngineState::Current || FEngineState == TEngineState::Stale);
+}
+
+void TImageFrame::SetEnginePicture(const TBitmap &picture)
+{
+    FEnginePicture = picture;
+    FEngineState = TEngineState::Current;
+    Invalidate();
+}
+
+void TImageFrame::EngineOutdated()
+{
+    // A gesture's picture follows the mouse; a single edit keeps the previous engine picture up
+    // for the moment the next takes, so the view does not flash between the two drawings.
+    const bool fast = InGesture() || FEngineState != TEngineState::Current;
+    FEngineState = fast ? TEngineState::Fast : TEngineState::Stale;
+    Invalidate();
+}
+
+void TImageFrame::EngineFailed()
+{
+    FEngineState = TEngineState::None;
+    FEnginePicture = TBitmap();
+    Invalidate();
+}
+
+void TImageFrame::SetDrawing(TViewDrawing drawing)
+{
+    FDrawing = drawing;
+    Invalidate();
 }
 
 void TImageFrame::DrawOutline(const QRect &bounds, bool invert)
@@ -412,6 +474,7 @@ void TImageFrame::ViewImageMouseUp()
     }
     FMode = Idle;
     Redraw();
+    emit gestureEnded();
 }
 
 bool TImageFrame::Dragging() const
@@ -428,6 +491,7 @@ void TImageFrame::CancelDrag()
     // the history is as it was before it.
     CompositionEdit::DropDrag(FComposition, FDragSerial);
     Redraw();
+    emit gestureEnded();
 }
 
 void TImageFrame::FrameDblClick()
@@ -535,6 +599,19 @@ void TImageFrame::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    if (FMode == Idle)
-        Nudge(dx, dy, event->isAutoRepeat());
+    if (FMode != Idle)
+        return;
+    FKeyHeld = FKeyHeld || event->isAutoRepeat();
+    Nudge(dx, dy, event->isAutoRepeat());
+}
+
+void TImageFrame::keyReleaseEvent(QKeyEvent *event)
+{
+    // The auto-repeat sends releases of its own; the key is up at the last one.
+    if (!FKeyHeld || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    FKeyHeld = false;
+    emit gestureEnded();
 }

@@ -17,6 +17,10 @@
 
 class QLabel;
 class QScrollArea;
+
+// What the view shows under the outlines: the engine's picture of the composition, the editor's
+// own composite, or the engine's picture with the pixels where the two differ tinted.
+enum class TViewDrawing : std::uint8_t { Engine, Editor, Difference };
 class TViewImage;
 class TViewImageHost;
 
@@ -76,12 +80,30 @@ public:
     void FrameDblClick();
     void ViewImageWheel(int steps, Qt::KeyboardModifiers modifiers);
 
+    // The engine's picture of the composition. It is shown (in the drawings that use it) until the
+    // composition changes; after a change the previous one stays up until the next arrives, except
+    // during and after a drag or a held arrow key, where the fast composite follows the mouse.
+    void SetEnginePicture(const TBitmap &picture);
+    // The composition changed since the engine's picture was drawn.
+    void EngineOutdated();
+    // No engine picture is to come: the editor's picture is shown.
+    void EngineFailed();
+    void SetDrawing(TViewDrawing drawing);
+    TViewDrawing Drawing() const { return FDrawing; }
+    // The engine's picture is under the outlines now.
+    bool ShowsEnginePicture() const;
+    // A drag, a resize or a held arrow key is in progress.
+    bool InGesture() const { return Dragging() || FKeyHeld; }
+
 signals:
+    // A drag, a resize or a held arrow key ended.
+    void gestureEnded();
     // The author double-clicked the current part: the view shows it in the parts window.
     void partOpened(TPartId id);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     // Controls; each has its member's name as its object name.
@@ -97,6 +119,8 @@ private:
     void Invalidate();
     void RebuildView();
     void DrawOutline(const QRect &bounds, bool invert);
+    // The picture under the outlines: `editor` (w x h of it) or the engine's, as the drawing asks.
+    void DrawScene(const TBitmap &editor, int w, int h);
 
     TComposition &FComposition;
     TCompositor FCompositor;
@@ -112,6 +136,11 @@ private:
     int FDragSerial = 0;
     int FNudgeSerial = 0;
     int FZoom = 1;
+    enum class TEngineState : std::uint8_t { None, Current, Stale, Fast };
+    TViewDrawing FDrawing = TViewDrawing::Engine;
+    TEngineState FEngineState = TEngineState::None;
+    TBitmap FEnginePicture;
+    bool FKeyHeld = false;
     QScrollArea *FScroll;
     TViewImage *ViewImage;
     std::unique_ptr<TViewImageHost> FHost;

@@ -1,0 +1,104 @@
+#include "composer/view/EngineView.h"
+
+#include "composer/model/CompositionDocument.h"
+
+#include <QEventLoop>
+
+#include <chrono>
+
+TEngineView::TEngineView(TCompositionDocument &document, TImageFrame &frame, QObject *parent)
+    : QObject(parent), FDocument(document), FFrame(frame)
+{
+    FSoon.setSingleShot(true);
+    FSoon.setInterval(0);
+    connect(&FSoon, &QTimer::timeout, this, [this] { RequestNow(); });
+    const TComposition &composition = document.Composition();
+    const auto changed = [this] { Outdated(); };
+    connect(&composition, &TComposition::partInserted, this, changed);
+    connect(&composition, &TComposition::partRemoved, this, changed);
+    connect(&composition, &TComposition::partMoved, this, changed);
+    connect(&composition, &TComposition::partChanged, this, changed);
+    connect(&composition, &TComposition::backgroundChanged, this, changed);
+    connect(&composition, &TComposition::decorationChanged, this, changed);
+    connect(&composition, &TComposition::compositionReset, this, changed);
+    connect(&frame, &TImageFrame::gestureEnded, this, [this] {
+        if (FPending)
+            FSoon.start();
+    });
+    connect(&FEngine, &TEnginePicture::drawn, this, [this](quint64, const TBitmap &picture) {
+        FFrame.SetEnginePicture(picture);
+        if (std::exchange(FFailed, false))
+            emit note(DrawingNote(Drawing()));
+    });
+    connect(&FEngine, &TEnginePicture::failed, this, [this](quint64, const QString &reason) {
+        FFrame.EngineFailed();
+        FFailed = true;
+        emit note(reason);
+    });
+    Outdated();
+}
+
+QString TEngineView::DrawingNote(TViewDrawing drawing)
+{
+    switch (drawing) {
+    case TViewDrawing::Engine:
+        return QStringLiteral("エンジンの描画を表示中");
+    case TViewDrawing::Editor:
+        return QStringLiteral("編集用の描画を表示中");
+    case TViewDrawing::Difference:
+        return QStringLiteral("描画の違いを表示中（マゼンタは違う所）");
+    }
+    return QString();
+}
+
+void TEngineView::SetDrawing(TViewDrawing drawing)
+{
+    FFrame.SetDrawing(drawing);
+    FFailed = false;
+    emit note(DrawingNote(drawing));
+    if (FPending)
+        FSoon.start();
+}
+
+bool TEngineView::Wanted() const
+{
+    // A document with no engine folder (a window on its own) has nothing to draw with.
+    return FFrame.Drawing() != TViewDrawing::Editor && !FDocument.Paths().ExeDir.isEmpty();
+}
+
+void TEngineView::Outdated()
+{
+    FFrame.EngineOutdated();
+    FPending = true;
+    FSoon.start();
+}
+
+void TEngineView::RequestNow()
+{
+    FSoon.stop();
+    if (!FPending || !Wanted() || FFrame.InGesture())
+        return;
+    FPending = false;
+    QString error;
+    std::optional<TEngineRequest> request = EngineRequestOf(FDocument.File(), FDocument.Paths(), &error);
+    if (!request) {
+        FFrame.EngineFailed();
+        FFailed = true;
+        emit note(QStringLiteral("エンジンの描画に失敗しました。") + error);
+        return;
+    }
+    FEngine.Request(std::move(*request));
+}
+
+void TEngineView::Settle()
+{
+    RequestNow();
+    if (!FEngine.Busy())
+        return;
+    QEventLoop loop;
+    connect(&FEngine, &TEnginePicture::drawn, &loop, &QEventLoop::quit);
+    connect(&FEngine, &TEnginePicture::failed, &loop, &QEventLoop::quit);
+    // Only a hung drawing meets the limit; what is shown then is the editor's picture.
+    QTimer::singleShot(std::chrono::seconds(30), &loop, &QEventLoop::quit);
+    loop.exec();
+}
