@@ -16,6 +16,7 @@
 #include "textfile/Cp932.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -173,6 +174,43 @@ TEST_F(EngineViewTest, ADragShowsTheFastCompositeAndTheReleaseTheEnginePicture)
     Document.Composition().SetSelection(0, {});
     QTRY_VERIFY(Frame().ShowsEnginePicture());
     EXPECT_EQ(engine.LastSerial(), requested + 1);
+    EXPECT_EQ(DifferingPixels(Frame().ShownPicture(), RenderSaved()), 0);
+}
+
+// A held arrow key: one press, then the auto-repeat's release and press pairs, then the key up.
+TEST_F(EngineViewTest, AHeldArrowKeyShowsTheFastCompositeAndItsReleaseTheEnginePicture)
+{
+    Open(Scenario() + QStringLiteral("/scene.lyr1"));
+    TComposition &composition = Document.Composition();
+    const TPartId moved = composition.Part(0).Id;
+    const int startX = composition.Part(0).Layout().X;
+    composition.SetSelection(moved, {moved});
+    Settled();
+    TEnginePicture &engine = View->EngineView().Engine();
+    const auto key = [&](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(&Frame(), &event);
+        QCoreApplication::processEvents();
+    };
+    // The first press is an edit of its own, drawn as any edit before the key repeats.
+    key(QEvent::KeyPress, false);
+    const quint64 pressed = engine.LastSerial();
+    QTRY_VERIFY(Frame().ShowsEnginePicture());
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        key(QEvent::KeyRelease, true);
+        key(QEvent::KeyPress, true);
+        EXPECT_FALSE(Frame().ShowsEnginePicture()) << repeat;
+    }
+    EXPECT_EQ(composition.Part(0).Layout().X, startX + 6);
+    EXPECT_EQ(engine.LastSerial(), pressed) << "no drawing is asked for while the key repeats";
+    composition.SetSelection(0, {});
+    EXPECT_EQ(DifferingPixels(Frame().ShownPicture(), Frame().ComposedPicture()), 0);
+
+    composition.SetSelection(moved, {moved});
+    key(QEvent::KeyRelease, false);
+    composition.SetSelection(0, {});
+    QTRY_VERIFY(Frame().ShowsEnginePicture());
+    EXPECT_EQ(engine.LastSerial(), pressed + 1);
     EXPECT_EQ(DifferingPixels(Frame().ShownPicture(), RenderSaved()), 0);
 }
 
