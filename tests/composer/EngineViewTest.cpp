@@ -233,6 +233,32 @@ TEST_F(EngineViewTest, AFailedDrawingShowsTheEditorsPictureAndWhy)
         << notes.last().at(0).toString().toStdString();
 }
 
+// A text cell wider than the engine makes: the picture is drawn and what the engine said shows in
+// the status text, until a drawing with nothing to say puts the choice back.
+TEST_F(EngineViewTest, WhatTheEngineSaysWhileDrawingShowsInTheStatusText)
+{
+    QFile text(Scenario() + QStringLiteral("/wide.scrb"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("[scrb:init]\r\nbackwidth=99999\r\n[scrb:begin]\r\nx\r\n");
+    text.close();
+    const QString path = Scenario() + QStringLiteral("/wide.lyr1");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[init]\r\nbackwidth=80\r\nbackheight=40\r\n[t]\r\nfileName=wide.scrb\r\ndirtype=1\r\n");
+    file.close();
+    QSignalSpy notes(View.get(), &TViewForm::drawingNote);
+    Open(path);
+    EXPECT_EQ(DifferingPixels(Settled(), RenderFile(path)), 0);
+    ASSERT_FALSE(notes.isEmpty());
+    const QString said = notes.last().at(0).toString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("エンジンのメッセージ：")) && said.contains(QStringLiteral("99999")))
+        << said.toStdString();
+
+    Open(Scenario() + QStringLiteral("/clips.lyr1"));
+    Settled();
+    EXPECT_EQ(notes.last().at(0).toString(), TEngineView::DrawingNote(TViewDrawing::Engine));
+}
+
 class EngineViewMenuTest : public MainWindowTest {};
 
 TEST_F(EngineViewMenuTest, TheThreeDrawingsOfTheViewMenu)

@@ -25,15 +25,21 @@ TEngineView::TEngineView(TCompositionDocument &document, TImageFrame &frame, QOb
         if (FPending)
             FSoon.start();
     });
+    // What the engine would have shown in message boxes stays in the status bar until a drawing
+    // without any (or a new choice) puts the choice back.
+    connect(&FEngine, &TEnginePicture::messages, this,
+            [this](quint64, const QStringList &texts) { FMessages = texts; });
     connect(&FEngine, &TEnginePicture::drawn, this, [this](quint64, const TBitmap &picture) {
         FFrame.SetEnginePicture(picture);
-        if (std::exchange(FFailed, false))
+        if (!FMessages.isEmpty())
+            Tell(MessagesNote(std::exchange(FMessages, {})));
+        else if (std::exchange(FNoted, false))
             emit note(DrawingNote(Drawing()));
     });
     connect(&FEngine, &TEnginePicture::failed, this, [this](quint64, const QString &reason) {
         FFrame.EngineFailed();
-        FFailed = true;
-        emit note(reason);
+        const QStringList texts = std::exchange(FMessages, {});
+        Tell(texts.isEmpty() ? reason : reason + QStringLiteral("　") + MessagesNote(texts));
     });
     Outdated();
 }
@@ -51,10 +57,21 @@ QString TEngineView::DrawingNote(TViewDrawing drawing)
     return QString();
 }
 
+QString TEngineView::MessagesNote(const QStringList &texts)
+{
+    return QStringLiteral("エンジンのメッセージ：") + texts.join(QStringLiteral(" ／ "));
+}
+
+void TEngineView::Tell(const QString &text)
+{
+    FNoted = true;
+    emit note(text);
+}
+
 void TEngineView::SetDrawing(TViewDrawing drawing)
 {
     FFrame.SetDrawing(drawing);
-    FFailed = false;
+    FNoted = false;
     emit note(DrawingNote(drawing));
     if (FPending)
         FSoon.start();
@@ -83,8 +100,7 @@ void TEngineView::RequestNow()
     std::optional<TEngineRequest> request = EngineRequestOf(FDocument.File(), FDocument.Paths(), &error);
     if (!request) {
         FFrame.EngineFailed();
-        FFailed = true;
-        emit note(QStringLiteral("エンジンの描画に失敗しました。") + error);
+        Tell(QStringLiteral("エンジンの描画に失敗しました。") + error);
         return;
     }
     FEngine.Request(std::move(*request));
