@@ -8,11 +8,8 @@
 // owner's thread records the longest time between two turns of its event loop from the request to
 // the picture (building the settings document included); the target is under 16 ms.
 //
-// Each drawing's pictures are new buffers. With the allocator's defaults the worker's are fresh
-// mappings, faulted in again on every drawing (most of its time for a small composition); with
-// the checker's settings (GLIBC_TUNABLES=glibc.malloc.mmap_threshold=67108864:
-// glibc.malloc.trim_threshold=536870912) they stay in the heap, as Layerwright would keep them by
-// setting the same in its main.
+// The allocator is set as Layerwright's main sets it (pictures kept in the heap), so the figures
+// are the program's.
 
 #include "BenchDemo.h"
 #include "BenchFifty.h"
@@ -23,6 +20,7 @@
 #include "engine/ImageDirector.h"
 #include "engine/PathCtrl.h"
 #include "system/LogicalPath.h"
+#include "system/PictureHeap.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -184,6 +182,7 @@ BENCHMARK(BM_EngineStall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    KeepPicturesInHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     for (const QString &path : DemoCompositions())

@@ -12,6 +12,7 @@
 #include "cli/RenderOutput.h"
 #include "effects/RandomGenerator.h"
 #include "effects/TextFont.h"
+#include "system/PictureHeap.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -21,10 +22,6 @@
 #include <QThread>
 
 #include <cstdio>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -138,14 +135,8 @@ std::optional<int> ParseArguments(TArguments &arguments)
 
 int main(int argc, char **argv)
 {
-#if defined(__GLIBC__)
-    // Every file draws into scene-sized buffers that are freed when it ends. Left to the allocator's
-    // defaults each is a fresh mapping, faulted in and unmapped again, and every unmapping stalls
-    // the other workers; kept in the heap they are reused (a run takes a third of the time, and two
-    // workers then do twice the work of one).
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-#endif
+    // Its workers draw side by side: with pictures kept in the heap two do twice the work of one.
+    KeepPicturesInHeap();
     PrepareHeadless();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("layerwright-check"));

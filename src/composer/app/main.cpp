@@ -7,6 +7,7 @@
 #include "composer/widgets/Icons.h"
 #include "desktop/MessageBoxSink.h"
 #include "effects/TextFont.h"
+#include "system/PictureHeap.h"
 #include "system/QtSoundPlayer.h"
 #include "system/QtTranslations.h"
 
@@ -18,6 +19,8 @@
 
 int main(int argc, char **argv)
 {
+    // The engine picture is drawn after every edit.
+    KeepPicturesInHeap();
     QCoreApplication::setApplicationName(QStringLiteral("Layerwright"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.9"));
     // The command line first, without a display: help, version and mistakes need none.
