@@ -192,11 +192,17 @@ TEST_F(EngineViewTest, AHeldArrowKeyShowsTheFastCompositeAndItsReleaseTheEngineP
         QCoreApplication::sendEvent(&Frame(), &event);
         QCoreApplication::processEvents();
     };
-    // The first press is an edit of its own, drawn as any edit before the key repeats.
+    // The first press is an edit of its own, drawn as any edit; the previous engine picture stays
+    // up meanwhile.
     key(QEvent::KeyPress, false);
     const quint64 pressed = engine.LastSerial();
-    QTRY_VERIFY(Frame().ShowsEnginePicture());
-    for (int repeat = 0; repeat < 5; ++repeat) {
+    EXPECT_TRUE(Frame().ShowsEnginePicture());
+    // The key repeats before that drawing arrives: it is of a place the part has left.
+    key(QEvent::KeyRelease, true);
+    key(QEvent::KeyPress, true);
+    QTRY_VERIFY(!engine.Busy());
+    EXPECT_FALSE(Frame().ShowsEnginePicture()) << "the drawing of the first press is not shown";
+    for (int repeat = 1; repeat < 5; ++repeat) {
         key(QEvent::KeyRelease, true);
         key(QEvent::KeyPress, true);
         EXPECT_FALSE(Frame().ShowsEnginePicture()) << repeat;

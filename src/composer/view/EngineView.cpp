@@ -27,9 +27,13 @@ TEngineView::TEngineView(TCompositionDocument &document, TImageFrame &frame, QOb
     });
     // What the engine would have shown in message boxes stays in the status bar until a drawing
     // without any (or a new choice) puts the choice back.
+    // A drawing that arrives after the composition changed again is of a state no longer shown
+    // (the worker finished it before the newer request reached it): the newer one follows.
     connect(&FEngine, &TEnginePicture::messages, this,
-            [this](quint64, const QStringList &texts) { FMessages = texts; });
+            [this](quint64, const QStringList &texts) { FMessages = FPending ? QStringList() : texts; });
     connect(&FEngine, &TEnginePicture::drawn, this, [this](quint64, const TBitmap &picture) {
+        if (FPending)
+            return;
         FFrame.SetEnginePicture(picture);
         if (!FMessages.isEmpty())
             Tell(MessagesNote(std::exchange(FMessages, {})));
@@ -37,6 +41,8 @@ TEngineView::TEngineView(TCompositionDocument &document, TImageFrame &frame, QOb
             emit note(DrawingNote(Drawing()));
     });
     connect(&FEngine, &TEnginePicture::failed, this, [this](quint64, const QString &reason) {
+        if (FPending)
+            return;
         FFrame.EngineFailed();
         const QStringList texts = std::exchange(FMessages, {});
         Tell(texts.isEmpty() ? reason : reason + QStringLiteral("　") + MessagesNote(texts));
