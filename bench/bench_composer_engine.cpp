@@ -1,12 +1,12 @@
-// The engine picture after one edit: from the request (the settings document built as Save would
-// write it, then handed to the worker) to the picture on the owner's thread, for every demo
+// The engine picture after one edit: from the request (the settings taken from the composition,
+// then composed as Save would write them and drawn by the worker) to the picture on the owner's thread, for every demo
 // composition and for the 50-cell benchmark composition, next to the renderer drawing the same
 // file (a fresh renderer per drawing, as layerwright-render). Targets: within 50 ms for a demo
 // composition, within 2x the renderer for the 50 cells.
 //
 // BM_EngineStall measures what the window feels while the 50 cells are drawn: an idle timer on the
 // owner's thread records the longest time between two turns of its event loop from the request to
-// the picture (building the settings document included); the target is under 16 ms.
+// the picture (taking the settings included); the target is under 16 ms.
 //
 // The allocator is set as Layerwright's main sets it (pictures kept in the heap), so the figures
 // are the program's.
@@ -70,10 +70,7 @@ struct TOpenFile {
             loop.quit();
         });
         QObject::connect(&Engine, &TEnginePicture::failed, &loop, &QEventLoop::quit);
-        const std::optional<TEngineRequest> request = EngineRequestOf(File, Paths);
-        if (!request)
-            return false;
-        Engine.Request(*request);
+        Engine.Request(EngineRequestOf(File, Paths));
         loop.exec();
         return drawn;
     }
@@ -153,9 +150,9 @@ void BM_EngineStall(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         open.Edit(step++);
-        // Building the document is the owner's own share of the stall; timed apart as well.
+        // Taking the settings is the owner's own share of the stall; timed apart as well.
         const auto b0 = TClock::now();
-        benchmark::DoNotOptimize(open.File.SettingsBytes(fifty.Settings));
+        benchmark::DoNotOptimize(open.File.Snapshot(fifty.Settings));
         bytesSeconds += Seconds(b0, TClock::now());
 
         auto last = TClock::now();
@@ -174,7 +171,7 @@ void BM_EngineStall(benchmark::State &state)
         longest = std::max(longest, gap);
     }
     state.counters["longest_stall_ms"] = longest * 1e3;
-    state.counters["settings_bytes_ms"] = bytesSeconds / double(state.iterations()) * 1e3;
+    state.counters["snapshot_ms"] = bytesSeconds / double(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_EngineStall)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -69,13 +69,7 @@ public:
         EXPECT_EQ(drawn.at(0).at(0).value<quint64>(), Engine.LastSerial());
         return drawn.at(0).at(1).value<TBitmap>();
     }
-    quint64 Request()
-    {
-        QString error;
-        const std::optional<TEngineRequest> request = EngineRequestOf(File, Paths, &error);
-        EXPECT_TRUE(request) << error.toStdString();
-        return request ? Engine.Request(*request) : 0;
-    }
+    quint64 Request() { return Engine.Request(EngineRequestOf(File, Paths)); }
     // What layerwright-render draws from the file once the composition is saved over it.
     TBitmap RenderSaved()
     {
@@ -402,6 +396,14 @@ TEST(EnginePicture, AFailedDrawingSaysWhyInJapanese)
 
     CompositionEdit::SetBackgroundPicture(session.Composition, -1, QString(), nullptr);
     EXPECT_FALSE(session.Draw().Empty());
+
+    // A part's name a save could not write: the worker says so as Save would.
+    CompositionEdit::RenamePart(session.Composition, session.Composition.Part(0).Id, QStringLiteral("한"));
+    EXPECT_TRUE(session.Draw().Empty());
+    ASSERT_EQ(failed.count(), 2);
+    QString saveError;
+    EXPECT_FALSE(session.File.SettingsBytes(path, &saveError));
+    EXPECT_EQ(failed.at(1).at(1).toString(), QStringLiteral("エンジンの描画に失敗しました。") + saveError);
 }
 
 } // namespace

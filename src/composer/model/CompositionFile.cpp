@@ -276,17 +276,34 @@ bool TCompositionFile::SaveSettingsFile(const QString &path, QString *error)
 
 std::optional<QByteArray> TCompositionFile::SettingsBytes(const QString &path, QString *error) const
 {
-    TImageInfoPtr init = InitSettings(FComposition);
-    init->DirDepth = SavedDirDepth(path, FPaths.ScenarioDir, FComposition.InitSource());
-    KeepOpenBackgroundSize(*init, FComposition.Background(), FComposition.InitSource());
-    QList<TImageInfo *> parts;
-    QList<TEDDirector::TSectionSource> sources;
+    return Snapshot(path).Compose(error);
+}
+
+TSettingsSnapshot TCompositionFile::Snapshot(const QString &path) const
+{
+    TSettingsSnapshot snapshot;
+    snapshot.Init = InitSettings(FComposition);
+    snapshot.Init->DirDepth = SavedDirDepth(path, FPaths.ScenarioDir, FComposition.InitSource());
+    KeepOpenBackgroundSize(*snapshot.Init, FComposition.Background(), FComposition.InitSource());
+    snapshot.InitSource = FComposition.InitSource();
+    snapshot.Parts.reserve(size_t(FComposition.Count()));
+    snapshot.Sources.reserve(FComposition.Count());
     for (int i = 0; i < FComposition.Count(); ++i) {
         const TCompositionPart &part = FComposition.Part(i);
         TImageInfoPtr saved = PartSettings(part);
         KeepOpenSizes(*saved, part);
-        parts.append(saved.release());
-        sources.append(part.Source);
+        snapshot.Parts.push_back(std::move(saved));
+        snapshot.Sources.append(part.Source);
     }
-    return TEDDirector::ComposeSettings(init.release(), FComposition.InitSource(), parts, sources, error);
+    return snapshot;
+}
+
+std::optional<QByteArray> TSettingsSnapshot::Compose(QString *error) const
+{
+    // The director consumes one hold on every object it is given; the snapshot keeps its own.
+    QList<TImageInfo *> parts;
+    parts.reserve(qsizetype(Parts.size()));
+    for (const TImageInfoPtr &part : Parts)
+        parts.append(part->AddRef());
+    return TEDDirector::ComposeSettings(Init->AddRef(), InitSource, parts, Sources, error);
 }

@@ -26,6 +26,20 @@ class TIniDocument;
 class TPictureLoad;
 struct TSideState;
 
+// What a save writes, taken from the composition in moments: copies of the settings of [init] and
+// of every part, with their source sections. Composing the bytes is the slow half and needs nothing
+// of the composition, so it may run on another thread (one at a time: composing takes and lets go
+// of holds on the copies).
+struct TSettingsSnapshot {
+    TImageInfoPtr Init;
+    TEDDirector::TSectionSource InitSource;
+    std::vector<TImageInfoPtr> Parts;
+    QList<TEDDirector::TSectionSource> Sources;
+    // The settings document's bytes; nullopt with `error` when a name or value cannot be written
+    // in CP932.
+    std::optional<QByteArray> Compose(QString *error = nullptr) const;
+};
+
 class TCompositionFile {
 public:
     TCompositionFile(TComposition &composition, TPathCtrl &paths);
@@ -50,6 +64,8 @@ public:
     // The bytes SaveSettingsFile would write to `path` now (it writes these), changing nothing;
     // nullopt with `error` when a name or value cannot be written in CP932.
     std::optional<QByteArray> SettingsBytes(const QString &path, QString *error = nullptr) const;
+    // The same, taken now and composed later.
+    TSettingsSnapshot Snapshot(const QString &path) const;
 
     // [init] as a save writes it: the decoration, the background's file, size and colour.
     static TImageInfoPtr InitSettings(const TComposition &composition);

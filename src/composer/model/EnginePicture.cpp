@@ -44,16 +44,13 @@ QString FailureReason(const QString &engineReason)
 
 } // namespace
 
-std::optional<TEngineRequest> EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths, QString *error)
+TEngineRequest EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths)
 {
     TEngineRequest request;
     request.Path = paths.SettingsFile;
     if (LowerLatin(TLogicalPath::ExtractFileExt(request.Path)) != u".lyr1")
         request.Path = (paths.ScenarioDir.isEmpty() ? paths.ExeDir : paths.ScenarioDir) + u'/' + kNewFileName;
-    std::optional<QByteArray> settings = file.SettingsBytes(request.Path, error);
-    if (!settings)
-        return std::nullopt;
-    request.Settings = std::move(*settings);
+    request.Settings = std::make_shared<const TSettingsSnapshot>(file.Snapshot(request.Path));
     request.EngineDir = paths.ExeDir;
     request.BaseDir = TLogicalPath::ExtractFileDir(request.Path);
     return request;
@@ -144,8 +141,10 @@ TEnginePicture::TResult TEnginePicture::Draw(const TJob &job)
     TResult result;
     result.Serial = job.Serial;
     QString reason;
-    result.Drawn =
-        director.RenderSettingsBytes(request.BaseDir, request.Settings, request.Path, result.Picture, &reason);
+    const std::optional<QByteArray> settings =
+        request.Settings ? request.Settings->Compose(&reason) : std::optional<QByteArray>(QByteArray());
+    result.Drawn = settings && !FStop.load(std::memory_order_relaxed) &&
+                   director.RenderSettingsBytes(request.BaseDir, *settings, request.Path, result.Picture, &reason);
     if (!result.Drawn) {
         result.Reason = FailureReason(reason);
     } else if (result.Picture.Empty()) {

@@ -21,25 +21,28 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 class TCompositionFile;
 class TPathCtrl;
+struct TSettingsSnapshot;
 
 struct TEngineRequest {
-    QByteArray Settings; // the settings document, as Save writes it
-    QString Path;        // the settings file it is drawn as (.lyr1; need not exist)
-    QString EngineDir;   // data\table, Scheme, ...; empty: the program's folder, as the renderer's
-    QString BaseDir;     // where a rendering of Path starts (its folder); its "dirdepth" raises it
+    // The settings document as Save would write it, composed by the worker.
+    std::shared_ptr<const TSettingsSnapshot> Settings;
+    QString Path;      // the settings file it is drawn as (.lyr1; need not exist)
+    QString EngineDir; // data\table, Scheme, ...; empty: the program's folder, as the renderer's
+    QString BaseDir;   // where a rendering of Path starts (its folder); its "dirdepth" raises it
 };
 
 // The composition being edited as `file` would save it now: to its settings file, or before there
 // is one, as a new file in the scenario folder (the engine folder while none is open), where Save
-// As proposes it. nullopt with `error` (in the author's words) when a save would be refused.
-std::optional<TEngineRequest> EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths,
-                                              QString *error = nullptr);
+// As proposes it. Taking it costs the window's thread copies of the settings only; a save that
+// would be refused (a name not writable in CP932) fails the drawing, with the reason.
+TEngineRequest EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths);
 
 class TEnginePicture : public QObject {
     Q_OBJECT

@@ -102,14 +102,7 @@ void TEngineView::RequestNow()
     if (!FPending || !Wanted() || FFrame.InGesture())
         return;
     FPending = false;
-    QString error;
-    std::optional<TEngineRequest> request = EngineRequestOf(FDocument.File(), FDocument.Paths(), &error);
-    if (!request) {
-        FFrame.EngineFailed();
-        Tell(QStringLiteral("エンジンの描画に失敗しました。") + error);
-        return;
-    }
-    FEngine.Request(std::move(*request));
+    FEngine.Request(EngineRequestOf(FDocument.File(), FDocument.Paths()));
 }
 
 void TEngineView::Settle()
