@@ -1,8 +1,8 @@
 // The engine picture after one edit: from the request (the settings taken from the composition,
-// then composed as Save would write them and drawn by the worker) to the picture on the owner's thread, for every demo
-// composition and for the 50-cell benchmark composition, next to the renderer drawing the same
-// file (a fresh renderer per drawing, as layerwright-render). Targets: within 50 ms for a demo
-// composition, within 2x the renderer for the 50 cells.
+// then composed as Save would write them and drawn by the worker) to the picture on the owner's
+// thread, for every demo composition and for the 50-cell benchmark composition, next to the
+// renderer drawing the same file (a fresh renderer per drawing, as layerwright-render). Targets:
+// within 50 ms for a demo composition, within 2x the renderer for the 50 cells.
 //
 // BM_EngineStall measures what the window feels while the 50 cells are drawn: an idle timer on the
 // owner's thread records the longest time between two turns of its event loop from the request to
