@@ -190,7 +190,8 @@ TEST_F(ImageFrameTest, SelectedPartsMoveTogetherAndOnlyTheCurrentOneIsCorrected)
 TEST_F(ImageFrameTest, OnlyTheLeftButtonDrags)
 {
     AddSolid(Composition, QStringLiteral("A"), 10, 10, 50, 40, 0);
-    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    // The middle button pans instead (ScenePannerTest).
+    for (const Qt::MouseButton button : {Qt::RightButton}) {
         Composition.SetCurrent(0);
         // The press picks the part; its release may never come (a context menu takes it).
         QTest::mousePress(View, button, Qt::NoModifier, At(30, 30));

@@ -217,7 +217,8 @@ TEST(SceneWindow, IsFoundByItsClassPlayedOnAndCaptured)
     QTimer::singleShot(0, &window, [&] {
         EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(window.cursor().shape(), Qt::BitmapCursor);
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("save.bmp"));
+        EXPECT_EQ(window.Title(), QStringLiteral("save.bmp"));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("右クリックで続行、F9 で中止 ― save.bmp"));
         QCoreApplication::postEvent(&window, Mouse(QEvent::MouseButtonRelease, Qt::RightButton));
     });
     ASSERT_TRUE(director.LoadFile(shot("[shot:init]\r\ncopymode=2\r\nsavefilename=save.bmp\r\nsavecomment=%file%\r\n"),

@@ -1,6 +1,7 @@
 #include "composer/app/Layerwright.h"
 
 #include "composer/app/StartOptions.h"
+#include "composer/app/ViewStatus.h"
 #include "composer/app/WindowPlacement.h"
 #include "composer/dialogs/AboutBox.h"
 #include "composer/parts/PartsForm.h"
@@ -222,6 +223,14 @@ void TLayerwright::CreateDrawingActions()
     }
     DrawingItems[0]->setChecked(true);
     connect(FView, &TViewForm::drawingNote, this, [this](const QString &text) { statusBar()->showMessage(text); });
+
+    fitToWindowItem = new QAction(QStringLiteral("ウィンドウに合わせる"), this);
+    fitToWindowItem->setObjectName(QStringLiteral("fitToWindowItem"));
+    fitToWindowItem->setShortcut(TViewForm::FitToWindowKey());
+    fitToWindowItem->setShortcutContext(Qt::ApplicationShortcut);
+    connect(fitToWindowItem, &QAction::triggered, FView, &TViewForm::FitToWindow);
+    addAction(fitToWindowItem);
+    ShowViewStatus(*statusBar(), *FView);
 }
 
 void TLayerwright::CreateMenus()
@@ -244,6 +253,8 @@ void TLayerwright::CreateMenus()
     show->addSeparator();
     for (QAction *item : DrawingItems)
         show->addAction(item);
+    show->addSeparator();
+    show->addAction(fitToWindowItem);
     QMenu *options = menu(QStringLiteral("オプション"), QString());
     options->addAction(StayOnTop1);
     options->addSeparator();

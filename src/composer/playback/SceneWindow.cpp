@@ -47,6 +47,36 @@ void TSceneWindow::ShowNote(const QString &text)
     update();
 }
 
+QString TSceneWindow::Title() const
+{
+    return FCursors.Shown() ? FTitle : windowTitle();
+}
+
+void TSceneWindow::SetTitle(const QString &title)
+{
+    if (!FCursors.Shown()) {
+        setWindowTitle(title);
+        return;
+    }
+    FTitle = title;
+    setWindowTitle(WaitHint() + (title.isEmpty() ? QString() : QStringLiteral(" ― ") + title));
+}
+
+void TSceneWindow::SetWaitCursor(const QString &name)
+{
+    // In the title, not over the scene: the wait's picture stays as the engine drew it.
+    const QString title = Title();
+    FCursors.Push(this, name);
+    SetTitle(title);
+}
+
+void TSceneWindow::RestoreCursor()
+{
+    const QString title = Title();
+    FCursors.Pop();
+    SetTitle(title);
+}
+
 void TSceneWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);

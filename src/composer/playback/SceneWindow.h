@@ -32,10 +32,12 @@ public:
     // Drawn at once, so a step of a moving frame is seen even when no wait follows it.
     void Repaint(const QRect &area) override;
     bool PaintInto(TBitmap &target) override;
-    QString Title() const override { return windowTitle(); }
-    void SetTitle(const QString &title) override { setWindowTitle(title); }
-    void SetWaitCursor(const QString &name) override { FCursors.Push(this, name); }
-    void RestoreCursor() override { FCursors.Pop(); }
+    // The title as playback set it; during a wait for the click the window's title begins with
+    // how to go on.
+    QString Title() const override;
+    void SetTitle(const QString &title) override;
+    void SetWaitCursor(const QString &name) override;
+    void RestoreCursor() override;
 
     bool CloseOnEscape = false;
 
@@ -53,6 +55,7 @@ private:
     TBitmap FSurface;
     QString FNote;
     TCursorStack FCursors;
+    QString FTitle; // while the hint is shown
 };
 
 class TQtHostLocator final : public IHostLocator {

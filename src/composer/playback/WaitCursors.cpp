@@ -24,6 +24,11 @@ QCursor WaitCursor(const QString &name)
     return QCursor(picture, 1, 1);
 }
 
+QString WaitHint()
+{
+    return QStringLiteral("右クリックで続行、F9 で中止");
+}
+
 void TCursorStack::Push(QWidget *window, const QString &name)
 {
     const QCursor cursor = WaitCursor(name);

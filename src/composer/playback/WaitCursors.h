@@ -11,6 +11,8 @@ class QWidget;
 
 // The named wait pointer; an unknown name gives the "rclick" one.
 QCursor WaitCursor(const QString &name);
+// What the author is told while a wait expects the click: how to go on.
+QString WaitHint();
 
 class TCursorStack {
 public:
@@ -18,6 +20,8 @@ public:
     void Push(QWidget *window, const QString &name);
     // Puts back what the last Push replaced.
     void Pop();
+    // A wait's pointer is shown.
+    bool Shown() const { return !FSaved.isEmpty(); }
     ~TCursorStack();
 
 private:

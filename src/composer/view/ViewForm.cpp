@@ -3,7 +3,9 @@
 #include "composer/dialogs/MessageEntryDlg.h"
 #include "composer/dialogs/TempPosForm.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/playback/WaitCursors.h"
 #include "composer/view/EngineView.h"
+#include "composer/view/ViewImageHost.h"
 #include "composer/view/ViewReplay.h"
 #include "composer/widgets/InitFrame.h"
 #include "composer/widgets/UndoKeys.h"
@@ -84,6 +86,8 @@ TViewForm::TViewForm(TCompositionDocument &document, QWidget *parent)
     FReplay = std::make_unique<TViewReplay>(*this, ImageFrame1->Host(), *animeBitBtn, FPaths);
     FEngineView = std::make_unique<TEngineView>(document, *ImageFrame1);
     connect(FEngineView.get(), &TEngineView::note, this, &TViewForm::drawingNote);
+    connect(ImageFrame1, &TImageFrame::zoomChanged, this, &TViewForm::zoomChanged);
+    ImageFrame1->Host().OnClickWait = [this](bool waiting) { emit waitHint(waiting ? WaitHint() : QString()); };
     AskPartName = [this](const QString &current) -> std::optional<QString> {
         TMessageEntryDlg dialog(this);
         dialog.SetPartName(current);
@@ -288,7 +292,10 @@ void TViewForm::BuildMenuAndShortcuts(TCompositionDocument &document)
     auto *redo = new QAction(QStringLiteral("やり直し"), this);
     redo->setShortcuts(RedoKeys());
     connect(redo, &QAction::triggered, &document, &TCompositionDocument::Redo);
-    for (QAction *action : {undo, redo}) {
+    auto *fit = new QAction(QStringLiteral("ウィンドウに合わせる"), this);
+    fit->setShortcut(FitToWindowKey());
+    connect(fit, &QAction::triggered, this, &TViewForm::FitToWindow);
+    for (QAction *action : {undo, redo, fit}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
@@ -324,4 +331,14 @@ bool TViewForm::SaveShownPicture(const QString &fileName, QString *error)
 void TViewForm::ShowDrawing(TViewDrawing drawing)
 {
     FEngineView->SetDrawing(drawing);
+}
+
+void TViewForm::FitToWindow()
+{
+    ImageFrame1->FitToWindow();
+}
+
+QKeySequence TViewForm::FitToWindowKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_9);
 }

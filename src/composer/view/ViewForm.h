@@ -14,6 +14,7 @@
 #include "engine/PathCtrl.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QWidget>
 
 #include <functional>
@@ -57,6 +58,10 @@ public:
     bool SaveShownPicture(const QString &fileName, QString *error = nullptr);
     // What the view shows under the outlines; kept until the program closes, never saved.
     void ShowDrawing(TViewDrawing drawing);
+    // The picture's zoom (1 to 4), and the fit ("ウィンドウに合わせる") on its own key.
+    int Zoom() const { return ImageFrame1->Zoom(); }
+    void FitToWindow();
+    static QKeySequence FitToWindowKey();
     TEngineView &EngineView() { return *FEngineView; }
 
     // Control handlers.
@@ -116,6 +121,9 @@ signals:
     void partSentToPartsWindow(const TImageInfo &settings);
     // A short text for the status bar about what the view shows (the drawing chosen, a failure).
     void drawingNote(const QString &text);
+    void zoomChanged(int zoom);
+    // How to go on while the replay waits for the click; empty when the wait is over.
+    void waitHint(const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -60,10 +60,15 @@ void TViewImageHost::SetTitle(const QString &title)
 
 void TViewImageHost::SetWaitCursor(const QString &name)
 {
+    const bool first = !FCursors.Shown();
     FCursors.Push(&FViewImage, name);
+    if (first && OnClickWait)
+        OnClickWait(true);
 }
 
 void TViewImageHost::RestoreCursor()
 {
     FCursors.Pop();
+    if (!FCursors.Shown() && OnClickWait)
+        OnClickWait(false);
 }

@@ -9,6 +9,7 @@
 #include "pixels/Bitmap.h"
 #include "system/AnimationHost.h"
 
+#include <functional>
 #include <memory>
 
 class TImageFrame;
@@ -32,6 +33,9 @@ public:
     void SetTitle(const QString &title) override;
     void SetWaitCursor(const QString &name) override;
     void RestoreCursor() override;
+
+    // Told when a wait for the click begins (true) and when it ends.
+    std::function<void(bool waiting)> OnClickWait;
 
 private:
     TImageFrame &FFrame;

@@ -3,6 +3,7 @@
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/PartsArranger.h"
 #include "composer/view/ViewImageHost.h"
+#include "composer/widgets/ScenePanner.h"
 #include "effects/ABitmap.h"
 #include "engine/EDDirector.h"
 #include "pixels/BmpCodec.h"
@@ -68,14 +69,6 @@ protected:
             FFrame.ViewImageMouseUp();
     }
     void mouseDoubleClickEvent(QMouseEvent *) override { FFrame.FrameDblClick(); }
-    void wheelEvent(QWheelEvent *event) override
-    {
-        if (!(event->modifiers() & Qt::ControlModifier)) {
-            event->ignore();
-            return;
-        }
-        FFrame.ViewImageWheel(event->angleDelta().y() > 0 ? 1 : -1, event->modifiers());
-    }
 
 private:
     int X(const QMouseEvent *event) const { return ScenePixel(event->position().x(), FFrame.Zoom()); }
@@ -96,6 +89,7 @@ TImageFrame::TImageFrame(TComposition &composition, QWidget *parent)
     ViewImage->setObjectName(QStringLiteral("ViewImage"));
     FHost = std::make_unique<TViewImageHost>(*this, *ViewImage);
     FScroll = new QScrollArea(this);
+    FScroll->setObjectName(QStringLiteral("FScroll"));
     FScroll->setWidget(ViewImage);
     FScroll->setFrameShape(QFrame::NoFrame);
     FScroll->setFocusPolicy(Qt::NoFocus); // the arrow keys move parts, not the scroll bars
@@ -106,6 +100,7 @@ TImageFrame::TImageFrame(TComposition &composition, QWidget *parent)
     layout->setSpacing(4);
     layout->addWidget(positionLabel);
     layout->addWidget(FScroll, 1);
+    FPanner = std::make_unique<TScenePanner>(*this, *FScroll, *ViewImage);
 
     const auto changed = [this] { Invalidate(); };
     connect(&composition, &TComposition::partInserted, this, changed);
@@ -324,9 +319,18 @@ void TImageFrame::SetDisplayOnly(bool on)
 
 void TImageFrame::SetZoom(int zoom)
 {
+    const int before = FZoom;
     FZoom = std::clamp(zoom, 1, 4);
     ViewImage->setFixedSize(SceneWidth * FZoom, SceneHeight * FZoom);
     ViewImage->update();
+    if (FZoom != before)
+        emit zoomChanged(FZoom);
+}
+
+void TImageFrame::FitToWindow()
+{
+    const TCompositionBackground &background = FComposition.Background();
+    FPanner->Fit(QSize(background.Width, background.Height));
 }
 
 TImageFrame::TEdge TImageFrame::EdgeAt(int x, int y) const
@@ -555,25 +559,20 @@ void TImageFrame::Nudge(int dx, int dy, bool held)
     PushLayouts(layouts, QStringLiteral("パーツの移動"), TMergeKind::Nudge, FNudgeSerial);
 }
 
-void TImageFrame::ViewImageWheel(int steps, Qt::KeyboardModifiers modifiers)
-{
-    if (modifiers & Qt::ControlModifier)
-        SetZoom(FZoom + steps);
-}
-
 void TImageFrame::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // The keys zoom around the middle of what is seen.
     if (event->matches(QKeySequence::ZoomIn) || (ctrl && event->key() == Qt::Key_Equal)) {
-        SetZoom(FZoom + 1);
+        FPanner->ZoomCentred(FZoom + 1);
         return;
     }
     if (event->matches(QKeySequence::ZoomOut) || (ctrl && event->key() == Qt::Key_Minus)) {
-        SetZoom(FZoom - 1);
+        FPanner->ZoomCentred(FZoom - 1);
         return;
     }
     if (ctrl && event->key() == Qt::Key_0) {
-        SetZoom(1);
+        FPanner->ZoomCentred(1);
         return;
     }
     if (event->key() == Qt::Key_Escape && Dragging()) {

@@ -7,6 +7,7 @@
 // makes goes to the composition, whose signals tell the other views.
 //
 // Coordinates are scene pixels at every zoom (1x to 4x); the picture is enlarged pixel for pixel.
+// Its scroll area pans and zooms as image editors do (TScenePanner).
 
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/Compositor.h"
@@ -21,6 +22,7 @@ class QScrollArea;
 // What the view shows under the outlines: the engine's picture of the composition, the editor's
 // own composite, or the engine's picture with the pixels where the two differ tinted.
 enum class TViewDrawing : std::uint8_t { Engine, Editor, Difference };
+class TScenePanner;
 class TViewImage;
 class TViewImageHost;
 
@@ -64,6 +66,9 @@ public:
 
     int Zoom() const { return FZoom; }
     void SetZoom(int zoom);
+    // The largest whole zoom at which the composition's area shows whole, from its top left.
+    void FitToWindow();
+    TScenePanner &Panner() { return *FPanner; }
 
     TMode Mode() const { return FMode; }
     // The picture alone, as the decoration tab shows it: no outlines, and the mouse edits nothing.
@@ -78,7 +83,6 @@ public:
     // Escape: the parts back where the drag began, without a step in the history.
     void CancelDrag();
     void FrameDblClick();
-    void ViewImageWheel(int steps, Qt::KeyboardModifiers modifiers);
 
     // The engine's picture of the composition. It is shown (in the drawings that use it) until the
     // composition changes; after a change the previous one stays up until the next arrives, except
@@ -100,6 +104,7 @@ signals:
     void gestureEnded();
     // The author double-clicked the current part: the view shows it in the parts window.
     void partOpened(TPartId id);
+    void zoomChanged(int zoom);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -144,4 +149,5 @@ private:
     QScrollArea *FScroll;
     TViewImage *ViewImage;
     std::unique_ptr<TViewImageHost> FHost;
+    std::unique_ptr<TScenePanner> FPanner; // first to go: it watches the picture and the scroll area
 };
