@@ -7,6 +7,7 @@
 #include "system/LogicalPath.h"
 #include "system/MessageSink.h"
 #include "texttool/ImageForm.h"
+#include "texttool/LetterwrightPlaces.h"
 #include "texttool/MemoForm.h"
 #include "texttool/SCXFrame.h"
 
@@ -88,7 +89,17 @@ TLetterwright::TLetterwright(const QString &tagFolder, QWidget *parent) : QWidge
     MarkUnchanged();
 }
 
-TLetterwright::~TLetterwright() = default;
+TLetterwright::~TLetterwright()
+{
+    // What goes away now is not the author closing a window: nothing more is remembered.
+    delete FPlaces;
+}
+
+void TLetterwright::RememberPlaces(bool defaults)
+{
+    if (!FPlaces)
+        FPlaces = new TLetterwrightPlaces(*this, defaults);
+}
 
 // Application-wide, so that they work from the text and picture windows as well.
 void TLetterwright::CreateActions()
@@ -256,6 +267,8 @@ void TLetterwright::MarkUnchanged()
     FSavedLines = FTextForm->GetLines();
     FSavedTextLength = FTextForm->TextLength();
     UpdateCaption();
+    if (DocumentNamed && !FFileName.isEmpty())
+        DocumentNamed(FFileName);
 }
 
 void TLetterwright::UpdateCaption()

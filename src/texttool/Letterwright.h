@@ -18,6 +18,7 @@ class QAction;
 class QPushButton;
 class TFileDrops;
 class TImageForm;
+class TLetterwrightPlaces;
 class TMemoForm;
 class TSCXFrame;
 
@@ -56,6 +57,13 @@ public:
     // The current file: the one last opened or saved; empty for a new document.
     QString FileName() const { return FFileName; }
 
+    // Restores the window places, recent files and dialog folders of the last run and keeps them
+    // from now on (false `defaults`), or starts as on a first run without reading or changing them.
+    void RememberPlaces(bool defaults);
+    TLetterwrightPlaces *Places() const { return FPlaces; }
+    // Called with the document's name after each open and save.
+    std::function<void(const QString &fileName)> DocumentNamed;
+
     TMemoForm *TextForm() const { return FTextForm; }
     TImageForm *ImageForm() const { return FImageForm; }
 
@@ -79,6 +87,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class TLetterwrightPlaces;
+
     void CreateActions();
     void InstallDialogs();
     // Asks what to do with unsaved changes; true when the caller may go on.
@@ -99,4 +109,5 @@ private:
     qsizetype FSavedTextLength = 0;
     TSCXInf FSavedSettings;
     bool FPlaced = false;
+    TLetterwrightPlaces *FPlaces = nullptr; // owned (child object); null until RememberPlaces
 };

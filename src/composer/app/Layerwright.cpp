@@ -1,5 +1,6 @@
 #include "composer/app/Layerwright.h"
 
+#include "composer/app/LayerwrightPlaces.h"
 #include "composer/app/StartOptions.h"
 #include "composer/app/ViewStatus.h"
 #include "composer/app/WindowPlacement.h"
@@ -101,6 +102,9 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
 
 TLayerwright::~TLayerwright()
 {
+    // What goes away now is not the author closing a window: nothing more is remembered.
+    delete FPlaces;
+    FPlaces = nullptr;
     // The windows show the view's composition and call back into this one: they go first.
     FActiveDealer = nullptr;
     FDealers.clear();
@@ -109,6 +113,12 @@ TLayerwright::~TLayerwright()
     delete FTemplate;
     delete FParts;
     delete FView;
+}
+
+void TLayerwright::RememberPlaces(bool defaults)
+{
+    if (!FPlaces)
+        FPlaces = new TLayerwrightPlaces(*this, defaults);
 }
 
 void TLayerwright::CreateActions()

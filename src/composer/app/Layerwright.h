@@ -24,6 +24,7 @@ class IClipBrdDealer;
 class QActionGroup;
 class QMdiArea;
 class QMdiSubWindow;
+class TLayerwrightPlaces;
 class TLYRTmpForm;
 class TPartsForm;
 class TViewForm;
@@ -51,6 +52,11 @@ public:
     QMdiArea *ClientPanel() const { return FMdiArea; }
     // The frame a window has inside the client panel; null in separate windows.
     QMdiSubWindow *SubWindowOf(QWidget *window) const;
+
+    // Restores the places and choices of the last run and keeps them from now on (false
+    // `defaults`), or starts as on a first run without reading or changing them.
+    void RememberPlaces(bool defaults);
+    TLayerwrightPlaces *Places() const { return FPlaces; }
 
     // Opens what the command line names: a Summary.wsm, or a .lyr1 with the scenario of the nearest
     // Summary.wsm in its folder or above (its own folder when there is none).
@@ -97,6 +103,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TLayerwrightPlaces;
+
     // Actions; each has its member's name as its object name.
     QAction *FileOpen1;
     QAction *openToolAction; // the toolbar's open button: FileOpen1 under another caption
@@ -157,4 +165,5 @@ private:
     QString FCaptionPath;
     bool FTemplateRunning = false;
     bool FToolWindowsPlaced = false;
+    TLayerwrightPlaces *FPlaces = nullptr; // owned (child object); null until RememberPlaces
 };

@@ -1,5 +1,7 @@
 #include "composer/app/StartOptions.h"
 
+#include "desktop/RememberedPlaces.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +45,12 @@ TStartOptions ParseStartOptions(QStringList arguments, const QString &programDir
         QStringLiteral("exit-when-shown"),
         QStringLiteral("Quit as soon as the window is shown with FILE loaded (for start-up timings and checks)."));
     parser.addOption(exitWhenShown);
+    const QCommandLineOption defaults(
+        QStringLiteral("defaults"),
+        QStringLiteral("Start with the default window places and choices; the remembered ones (recent files, "
+                       "folders, places, zoom) are neither read nor changed. QUILLMERE_DEFAULTS=1 in the "
+                       "environment does the same."));
+    parser.addOption(defaults);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Summary.wsm or .lyr1 to open."),
                                  QStringLiteral("[FILE]"));
     const auto fail = [&options, &parser](const QString &text) {
@@ -72,6 +80,7 @@ TStartOptions ParseStartOptions(QStringList arguments, const QString &programDir
     if (parser.isSet(engineDir) && !QFileInfo(options.ExeDir).isDir())
         return fail(QStringLiteral("--engine-dir: %1 is not a folder.").arg(QDir::toNativeSeparators(options.ExeDir)));
     options.ExitWhenShown = parser.isSet(exitWhenShown);
+    options.Defaults = parser.isSet(defaults) || TRememberedPlaces::DefaultsFromEnvironment();
     if (!files.isEmpty())
         options.File = QFileInfo(files.front()).absoluteFilePath();
     if (!parser.isSet(engineDir) && !options.File.isEmpty())
@@ -112,9 +121,6 @@ QString UnreadableReason(const QString &file)
     return QString();
 }
 
-namespace {
-
-// Summary.wsm in `dir`, in any letter case; empty when there is none.
 QString SummaryIn(const QDir &dir)
 {
     const QStringList names = dir.entryList({QStringLiteral("summary.wsm")}, QDir::Files);
@@ -123,8 +129,6 @@ QString SummaryIn(const QDir &dir)
             return dir.filePath(name);
     return QString();
 }
-
-} // namespace
 
 std::optional<TStartFile> ResolveStartFile(const QString &file, QString *error)
 {

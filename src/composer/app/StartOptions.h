@@ -1,7 +1,9 @@
 #pragma once
-// Layerwright's command line: layerwright [/mdi] [--engine-dir DIR] [--exit-when-shown] [FILE]. "/mdi" counts only as
-// the first argument and only in small letters; FILE is a Summary.wsm or a composition (.lyr1).
+// Layerwright's command line: layerwright [/mdi] [--engine-dir DIR] [--exit-when-shown] [--defaults]
+// [FILE]. "/mdi" counts only as the first argument and only in small letters; FILE is a Summary.wsm
+// or a composition (.lyr1).
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,9 @@ struct TStartOptions {
     // Quit once the window is shown with FILE loaded: what start-up measurements and install checks
     // time, with no one there to close it.
     bool ExitWhenShown = false;
+    // Start as on a first run, without reading or changing the remembered places and choices
+    // (--defaults, or QUILLMERE_DEFAULTS in the environment): for tests and support.
+    bool Defaults = false;
     // 0 or more: the run ends here with this status after Output is printed (help, version, errors).
     int ExitStatus = -1;
     QString Output;
@@ -38,6 +43,9 @@ std::optional<TStartFile> ResolveStartFile(const QString &file, QString *error);
 
 // The engine folder of FILE's scenario (<engine>/Scenario/<name>), or empty when it lies elsewhere.
 QString EngineDirOf(const QString &file);
+
+// Summary.wsm in `dir`, in any letter case; empty when there is none.
+QString SummaryIn(const QDir &dir);
 
 // A scenario's summary: "Summary.wsm" in any letter case.
 bool IsSummaryName(const QString &fileName);

@@ -1,5 +1,5 @@
 // Layerwright: the image-composition editor.
-// layerwright [/mdi] [--engine-dir DIR] [--exit-when-shown] [FILE]; exit status 0, or 2 for a bad
+// layerwright [/mdi] [--engine-dir DIR] [--exit-when-shown] [--defaults] [FILE]; exit status 0, or 2 for a bad
 // command line.
 
 #include "composer/app/Layerwright.h"
@@ -23,6 +23,9 @@ int main(int argc, char **argv)
     KeepPicturesInHeap();
     QCoreApplication::setApplicationName(QStringLiteral("Layerwright"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.9"));
+    // Where the remembered places and choices are kept.
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QStringLiteral("Quillmere"));
     // The command line first, without a display: help, version and mistakes need none.
     TStartOptions options;
     {
@@ -48,6 +51,7 @@ int main(int argc, char **argv)
     int status = 0;
     {
         TLayerwright window(options.ExeDir, options.Mdi);
+        window.RememberPlaces(options.Defaults);
         window.show();
         if (!options.File.isEmpty())
             window.OpenStartFile(options.File);

@@ -56,13 +56,16 @@ public:
     // Writes the picture shown (the composition as drawn) to a .bmp or .png file; the engine's
     // drawing of the composition as it is now, when the view shows the engine's.
     bool SaveShownPicture(const QString &fileName, QString *error = nullptr);
-    // What the view shows under the outlines; kept until the program closes, never saved.
+    // What the view shows under the outlines; never written into the author's files.
     void ShowDrawing(TViewDrawing drawing);
     // The picture's zoom (1 to 4), and the fit ("ウィンドウに合わせる") on its own key.
     int Zoom() const { return ImageFrame1->Zoom(); }
     void FitToWindow();
     static QKeySequence FitToWindowKey();
     TEngineView &EngineView() { return *FEngineView; }
+    // The image frame's enlargement.
+    int Zoom() const { return ImageFrame1->Zoom(); }
+    void SetZoom(int zoom) { ImageFrame1->SetZoom(zoom); }
 
     // Control handlers.
     void ApplyFields();
