@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -77,6 +78,7 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
 
     CreateActions();
     CreateDrawingActions();
+    CreateSnapAction();
     CreateMenus();
     CreateToolBar();
     InstallDialogs();
@@ -224,6 +226,22 @@ void TLayerwright::CreateDrawingActions()
     connect(FView, &TViewForm::drawingNote, this, [this](const QString &text) { statusBar()->showMessage(text); });
 }
 
+void TLayerwright::CreateSnapAction()
+{
+    static const QString key = QStringLiteral("view/snapping");
+    snapItem = new QAction(QStringLiteral("スナップとガイド"), this);
+    snapItem->setObjectName(QStringLiteral("snapItem"));
+    snapItem->setCheckable(true);
+    snapItem->setStatusTip(QStringLiteral(
+        "移動とサイズ変更で画面と他のパーツの端と中央に吸着する（Alt を押しながらのドラッグでは吸着しない）"));
+    snapItem->setChecked(QSettings().value(key, true).toBool());
+    FView->SetSnapping(snapItem->isChecked());
+    connect(snapItem, &QAction::toggled, this, [this](bool on) {
+        FView->SetSnapping(on);
+        QSettings().setValue(key, on);
+    });
+}
+
 void TLayerwright::CreateMenus()
 {
     const auto menu = [this](const QString &title, const QString &hint) {
@@ -244,6 +262,8 @@ void TLayerwright::CreateMenus()
     show->addSeparator();
     for (QAction *item : DrawingItems)
         show->addAction(item);
+    show->addSeparator();
+    show->addAction(snapItem);
     QMenu *options = menu(QStringLiteral("オプション"), QString());
     options->addAction(StayOnTop1);
     options->addSeparator();

@@ -118,10 +118,12 @@ private:
     std::array<QAction *, 4> CopyModeItems; // modes 1 to 4, named copyModeItem1 to copyModeItem4
     // What the view shows: the engine's drawing, the editor's, the difference of the two.
     std::array<QAction *, 3> DrawingItems;
+    QAction *snapItem; // moves and resizes snap; remembered between runs
     QAction *HelpAbout1;
 
     void CreateActions();
     void CreateDrawingActions();
+    void CreateSnapAction();
     void CreateMenus();
     void CreateToolBar();
     void FollowDocument();

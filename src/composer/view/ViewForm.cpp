@@ -3,6 +3,7 @@
 #include "composer/dialogs/MessageEntryDlg.h"
 #include "composer/dialogs/TempPosForm.h"
 #include "composer/model/CompositionCommands.h"
+#include "composer/view/AlignMenu.h"
 #include "composer/view/EngineView.h"
 #include "composer/view/ViewReplay.h"
 #include "composer/widgets/InitFrame.h"
@@ -279,6 +280,7 @@ void TViewForm::BuildMenuAndShortcuts(TCompositionDocument &document)
                                                {QStringLiteral("選択中のパーツと同じサイズにする"), 4}};
     for (const auto &[text, kind] : kinds)
         connect(arrange->addAction(text), &QAction::triggered, this, [this, kind = kind] { arrangeLocation(kind); });
+    AddAlignMenu(*PopupMenu1, FComposition);
     connect(PopupMenu1->addAction(QStringLiteral("削除")), &QAction::triggered, this, [this] { DelBitBtnClick(); });
 
     // The window's own keys, for the window alone; a main window takes them over.
@@ -324,4 +326,14 @@ bool TViewForm::SaveShownPicture(const QString &fileName, QString *error)
 void TViewForm::ShowDrawing(TViewDrawing drawing)
 {
     FEngineView->SetDrawing(drawing);
+}
+
+void TViewForm::SetSnapping(bool on)
+{
+    ImageFrame1->SetSnapping(on);
+}
+
+bool TViewForm::Snapping() const
+{
+    return ImageFrame1->Snapping();
 }

@@ -57,6 +57,9 @@ public:
     bool SaveShownPicture(const QString &fileName, QString *error = nullptr);
     // What the view shows under the outlines; kept until the program closes, never saved.
     void ShowDrawing(TViewDrawing drawing);
+    // Whether moves and resizes in the view snap to the scene and the other parts (off at first).
+    void SetSnapping(bool on);
+    bool Snapping() const;
     TEngineView &EngineView() { return *FEngineView; }
 
     // Control handlers.
