@@ -6,12 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-inline int RunWidgetBenchmarks(int argc, char **argv)
+// `reporter`: where the results go (null: the console).
+inline int RunWidgetBenchmarks(int argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -74,6 +74,7 @@ TEST_F(RememberedPlacesTest, SeparateWindowsAndChoicesComeBackWhereTheAuthorLeft
         window->ViewForm()->SetZoom(3);
         Child<QAction>(*window, "editorDrawingItem")->trigger();
         Child<QAction>(*window, "copyModeItem3")->trigger();
+        Child<QAction>(*window, "snapItem")->trigger();
         window->close();
     }
     const auto window = Start();
@@ -83,6 +84,8 @@ TEST_F(RememberedPlacesTest, SeparateWindowsAndChoicesComeBackWhereTheAuthorLeft
     EXPECT_TRUE(Child<QAction>(*window, "editorDrawingItem")->isChecked());
     EXPECT_EQ(window->CopyMode(), 3);
     EXPECT_TRUE(Child<QAction>(*window, "copyModeItem3")->isChecked());
+    EXPECT_FALSE(Child<QAction>(*window, "snapItem")->isChecked());
+    EXPECT_FALSE(window->ViewForm()->Snapping());
     // Opening a scenario shows them where they were, not placed anew beside the main window.
     OpenScenario(*window);
     EXPECT_EQ(Place(window->PartsForm()), parts);

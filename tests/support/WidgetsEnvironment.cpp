@@ -2,6 +2,9 @@
 // (offscreen) for the whole run. Listing the tests does not create it.
 
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,14 +21,24 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         FApp = std::make_unique<QApplication>(FArgc, FArgv);
+        FSettings = std::make_unique<QTemporaryDir>();
+        // Settings the windows remember go to a folder of this run, never the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, FSettings->path());
     }
-    void TearDown() override { FApp.reset(); }
+    void TearDown() override
+    {
+        FApp.reset();
+        FSettings.reset();
+    }
 
 private:
     int FArgc = 1;
     char FName[5] = "test";
     char *FArgv[2] = {FName, nullptr};
     std::unique_ptr<QApplication> FApp;
+    std::unique_ptr<QTemporaryDir> FSettings;
 };
 
 [[maybe_unused]] ::testing::Environment *const widgetsEnvironment =

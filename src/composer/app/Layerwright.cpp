@@ -79,6 +79,7 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
 
     CreateActions();
     CreateDrawingActions();
+    CreateSnapAction();
     CreateMenus();
     CreateToolBar();
     InstallDialogs();
@@ -243,6 +244,18 @@ void TLayerwright::CreateDrawingActions()
     ShowViewStatus(*statusBar(), *FView);
 }
 
+void TLayerwright::CreateSnapAction()
+{
+    snapItem = new QAction(QStringLiteral("スナップとガイド"), this);
+    snapItem->setObjectName(QStringLiteral("snapItem"));
+    snapItem->setCheckable(true);
+    snapItem->setStatusTip(QStringLiteral(
+        "移動とサイズ変更で画面と他のパーツの端と中央に吸着する（Alt を押しながらのドラッグでは吸着しない）"));
+    snapItem->setChecked(true);
+    FView->SetSnapping(true);
+    connect(snapItem, &QAction::toggled, FView, &TViewForm::SetSnapping);
+}
+
 void TLayerwright::CreateMenus()
 {
     const auto menu = [this](const QString &title, const QString &hint) {
@@ -265,6 +278,7 @@ void TLayerwright::CreateMenus()
         show->addAction(item);
     show->addSeparator();
     show->addAction(fitToWindowItem);
+    show->addAction(snapItem);
     QMenu *options = menu(QStringLiteral("オプション"), QString());
     options->addAction(StayOnTop1);
     options->addSeparator();

@@ -127,10 +127,12 @@ private:
     // What the view shows: the engine's drawing, the editor's, the difference of the two.
     std::array<QAction *, 3> DrawingItems;
     QAction *fitToWindowItem;
+    QAction *snapItem; // moves and resizes snap
     QAction *HelpAbout1;
 
     void CreateActions();
     void CreateDrawingActions();
+    void CreateSnapAction();
     void CreateMenus();
     void CreateToolBar();
     void FollowDocument();

@@ -20,6 +20,7 @@ const QString kCompositions = QStringLiteral("compositions");
 const QString kZoom = QStringLiteral("view/zoom");
 const QString kDrawing = QStringLiteral("view/drawing");
 const QString kCopyMode = QStringLiteral("edit/copyMode");
+const QString kSnapping = QStringLiteral("view/snapping");
 // In the order of TViewDrawing.
 const QStringList kDrawings{QStringLiteral("engine"), QStringLiteral("editor"), QStringLiteral("difference")};
 // Wider than the image frame offers, so that a later, larger choice of it is not taken for damage.
@@ -84,6 +85,7 @@ void TLayerwrightPlaces::RestoreChoices()
     if (!FWindow.DrawingItems[drawing]->isChecked())
         FWindow.DrawingItems[drawing]->trigger();
     FWindow.SetCopyMode(static_cast<std::uint8_t>(FStore.Number(kCopyMode, FWindow.CopyMode(), 1, 4)));
+    FWindow.snapItem->setChecked(FStore.Number(kSnapping, 1, 0, 1) == 1);
 }
 
 void TLayerwrightPlaces::KeepChoices()
@@ -91,6 +93,7 @@ void TLayerwrightPlaces::KeepChoices()
     FStore.SetNumber(kZoom, FWindow.FView->Zoom());
     FStore.SetChoice(kDrawing, kDrawings[static_cast<int>(FWindow.FView->EngineView().Drawing())]);
     FStore.SetNumber(kCopyMode, FWindow.CopyMode());
+    FStore.SetNumber(kSnapping, FWindow.snapItem->isChecked() ? 1 : 0);
     FStore.Sync();
 }
 

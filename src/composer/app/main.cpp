@@ -21,11 +21,10 @@ int main(int argc, char **argv)
 {
     // The engine picture is drawn after every edit.
     KeepPicturesInHeap();
+    // Where the remembered places and choices, recovery files and thumbnails are kept.
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationName(QStringLiteral("Layerwright"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.9"));
-    // Where the remembered places and choices are kept.
-    if (QCoreApplication::organizationName().isEmpty())
-        QCoreApplication::setOrganizationName(QStringLiteral("Quillmere"));
     // The command line first, without a display: help, version and mistakes need none.
     TStartOptions options;
     {

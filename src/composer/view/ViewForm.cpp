@@ -4,6 +4,7 @@
 #include "composer/dialogs/TempPosForm.h"
 #include "composer/model/CompositionCommands.h"
 #include "composer/playback/WaitCursors.h"
+#include "composer/view/AlignMenu.h"
 #include "composer/view/EngineView.h"
 #include "composer/view/ViewImageHost.h"
 #include "composer/view/ViewReplay.h"
@@ -283,6 +284,7 @@ void TViewForm::BuildMenuAndShortcuts(TCompositionDocument &document)
                                                {QStringLiteral("選択中のパーツと同じサイズにする"), 4}};
     for (const auto &[text, kind] : kinds)
         connect(arrange->addAction(text), &QAction::triggered, this, [this, kind = kind] { arrangeLocation(kind); });
+    AddAlignMenu(*PopupMenu1, FComposition);
     connect(PopupMenu1->addAction(QStringLiteral("削除")), &QAction::triggered, this, [this] { DelBitBtnClick(); });
 
     // The window's own keys, for the window alone; a main window takes them over.
@@ -341,4 +343,14 @@ void TViewForm::FitToWindow()
 QKeySequence TViewForm::FitToWindowKey()
 {
     return QKeySequence(Qt::CTRL | Qt::Key_9);
+}
+
+void TViewForm::SetSnapping(bool on)
+{
+    ImageFrame1->SetSnapping(on);
+}
+
+bool TViewForm::Snapping() const
+{
+    return ImageFrame1->Snapping();
 }

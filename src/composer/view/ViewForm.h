@@ -62,6 +62,9 @@ public:
     int Zoom() const { return ImageFrame1->Zoom(); }
     void FitToWindow();
     static QKeySequence FitToWindowKey();
+    // Whether moves and resizes in the view snap to the scene and the other parts (off at first).
+    void SetSnapping(bool on);
+    bool Snapping() const;
     TEngineView &EngineView() { return *FEngineView; }
     // The image frame's enlargement.
     int Zoom() const { return ImageFrame1->Zoom(); }

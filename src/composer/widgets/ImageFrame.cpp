@@ -61,7 +61,7 @@ protected:
         // A release that went elsewhere (a menu or another window took it) ends the drag here.
         if (FFrame.Dragging() && !(event->buttons() & Qt::LeftButton))
             FFrame.ViewImageMouseUp();
-        FFrame.ViewImageMouseMove(X(event), Y(event));
+        FFrame.ViewImageMouseMove(X(event), Y(event), event->modifiers());
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -102,7 +102,12 @@ TImageFrame::TImageFrame(TComposition &composition, QWidget *parent)
     layout->addWidget(FScroll, 1);
     FPanner = std::make_unique<TScenePanner>(*this, *FScroll, *ViewImage);
 
-    const auto changed = [this] { Invalidate(); };
+    const auto changed = [this] {
+        // A guide tells of the frame's own last catch; any other edit (an undo, a field) ends it.
+        if (!FOwnEdit)
+            FSnap.ClearGuides();
+        Invalidate();
+    };
     connect(&composition, &TComposition::partInserted, this, changed);
     connect(&composition, &TComposition::partRemoved, this, changed);
     connect(&composition, &TComposition::partMoved, this, changed);
@@ -156,6 +161,7 @@ void TImageFrame::RebuildView()
                 if (id != FComposition.Current())
                     DrawOutline(FComposition.Find(id)->Bounds(), true);
             }
+            FSnap.Draw(FView, SceneArea());
         }
     }
     if (FCards) {
@@ -312,6 +318,19 @@ const TBitmap *TImageFrame::CurrentPicture() const
     return current ? &current->Picture : nullptr;
 }
 
+QSize TImageFrame::SceneArea() const
+{
+    const TCompositionBackground &background = FComposition.Background();
+    return {std::clamp(background.Width, 1, SceneWidth), std::clamp(background.Height, 1, SceneHeight)};
+}
+
+void TImageFrame::SetSnapping(bool on)
+{
+    FSnapping = on;
+    if (!on && FSnap.ClearGuides())
+        Invalidate();
+}
+
 void TImageFrame::SetDisplayOnly(bool on)
 {
     FMode = on ? DisplayOnly : Idle;
@@ -404,15 +423,28 @@ void TImageFrame::ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifie
         selected.append(picked);
     }
     FComposition.SetSelection(picked, selected);
+    // The lines stay where they are for the whole gesture: gather them once.
+    QList<TPartId> movers{picked};
+    if (FMode == Moving)
+        movers = FComposition.SelectedIds() << picked;
+    FSnap.Begin(FComposition, movers, SceneArea(), FSnapping && Dragging() && !(modifiers & Qt::AltModifier));
+    if (const TCompositionPart *part = FComposition.Find(picked))
+        FRawLayout = part->Layout();
     Invalidate();
 }
 
-void TImageFrame::ViewImageMouseMove(int x, int y)
+void TImageFrame::ViewImageMouseMove(int x, int y, Qt::KeyboardModifiers modifiers)
 {
     positionLabel->setText(QStringLiteral("X:%1 , Y:%2").arg(x).arg(y));
+    if ((modifiers & Qt::AltModifier) && FSnap.Active()) {
+        FSnap.Stop();
+        Invalidate();
+    }
     if (FComposition.Current() == 0)
         return;
     if (FMode == Idle) {
+        if (FSnap.ClearGuides()) // a key's catch shows until the mouse moves on
+            Invalidate();
         static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
                                                  Qt::SizeAllCursor, Qt::ArrowCursor};
         ViewImage->setCursor(shapes[static_cast<int>(EdgeAt(x, y))]);
@@ -430,26 +462,36 @@ void TImageFrame::ViewImageMouseMove(int x, int y)
 void TImageFrame::DragStep(int dx, int dy)
 {
     const TPartId current = FComposition.Current();
-    TCellLayout layout = FComposition.Find(current)->Layout();
+    const TCellLayout before = FComposition.Find(current)->Layout();
+    TCellLayout &raw = FRawLayout;
     QList<std::pair<TPartId, TCellLayout>> layouts;
     if (FMode == Moving) {
-        layout.X += dx;
-        layout.Y += dy;
+        raw.X += dx;
+        raw.Y += dy;
+        const TSnapResult caught = FSnap.Catch(raw, FZoom, {}, {});
+        TCellLayout layout = raw;
+        layout.X += caught.Dx;
+        layout.Y += caught.Dy;
         layouts.append({current, layout});
-        // The other selected parts move with it.
+        // The other selected parts move with it, by as much as it moved.
         for (const TPartId id : FComposition.SelectedIds()) {
             if (id == current)
                 continue;
             TCellLayout other = FComposition.Find(id)->Layout();
-            other.X += dx;
-            other.Y += dy;
+            other.X += layout.X - before.X;
+            other.Y += layout.Y - before.Y;
             layouts.append({id, other});
         }
     } else {
         if (FMode != SizingHeight)
-            layout.Width = std::max(kMinSize, layout.Width + dx);
+            raw.Width = std::max(kMinSize, raw.Width + dx);
         if (FMode != SizingWidth)
-            layout.Height = std::max(kMinSize, layout.Height + dy);
+            raw.Height = std::max(kMinSize, raw.Height + dy);
+        const auto edges = [](bool sized) { return TSnapAxis{sized ? TSnapEdges::Far : TSnapEdges::None, 0}; };
+        const TSnapResult caught = FSnap.Catch(raw, FZoom, edges(FMode != SizingHeight), edges(FMode != SizingWidth));
+        TCellLayout layout = raw;
+        layout.Width = std::max(kMinSize, raw.Width + caught.Dx);
+        layout.Height = std::max(kMinSize, raw.Height + caught.Dy);
         layouts.append({current, layout});
     }
     PushLayouts(layouts, FMode == Moving ? QStringLiteral("パーツの移動") : QStringLiteral("パーツのサイズ変更"),
@@ -477,6 +519,7 @@ void TImageFrame::ViewImageMouseUp()
         return;
     }
     FMode = Idle;
+    FSnap.ClearGuides();
     Redraw();
     emit gestureEnded();
 }
@@ -491,6 +534,7 @@ void TImageFrame::CancelDrag()
     if (!Dragging())
         return;
     FMode = Idle;
+    FSnap.ClearGuides();
     // The drag's one undo step is taken back and dropped: the parts are where the drag began and
     // the history is as it was before it.
     CompositionEdit::DropDrag(FComposition, FDragSerial);
@@ -510,7 +554,9 @@ void TImageFrame::FrameDblClick()
 void TImageFrame::PushLayouts(const QList<std::pair<TPartId, TCellLayout>> &layouts, const QString &text,
                               TMergeKind kind, int serial)
 {
+    FOwnEdit = true;
     CompositionEdit::SetLayouts(FComposition, layouts, text, kind, serial);
+    FOwnEdit = false;
 }
 
 void TImageFrame::ArrangeParts(int kind)
@@ -549,6 +595,16 @@ void TImageFrame::Nudge(int dx, int dy, bool held)
         return;
     if (!held)
         ++FNudgeSerial;
+    // The part the keys move first catches on the lines along its way; the others follow it.
+    FSnap.Begin(FComposition, ids, SceneArea(), FSnapping);
+    TCellLayout lead = FComposition.Find(ids.front())->Layout();
+    lead.X += dx;
+    lead.Y += dy;
+    const auto along = [](int step) { return TSnapAxis{step != 0 ? TSnapEdges::All : TSnapEdges::None, step}; };
+    const TSnapResult caught = FSnap.Catch(lead, FZoom, along(dx), along(dy));
+    dx += caught.Dx;
+    dy += caught.Dy;
+    Invalidate();
     QList<std::pair<TPartId, TCellLayout>> layouts;
     for (const TPartId id : std::as_const(ids)) {
         TCellLayout l = FComposition.Find(id)->Layout();

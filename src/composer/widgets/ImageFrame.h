@@ -11,9 +11,11 @@
 
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/Compositor.h"
+#include "composer/widgets/SnapGuides.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -76,7 +78,8 @@ public:
 
     // Mouse handling of the view image, in scene pixels.
     void ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifiers, Qt::MouseButton button = Qt::LeftButton);
-    void ViewImageMouseMove(int x, int y);
+    // Alt held at the press or at any move of a drag: that drag does not snap.
+    void ViewImageMouseMove(int x, int y, Qt::KeyboardModifiers modifiers = {});
     void ViewImageMouseUp();
     // A move or resize by the mouse is under way.
     bool Dragging() const;
@@ -98,6 +101,13 @@ public:
     bool ShowsEnginePicture() const;
     // A drag, a resize or a held arrow key is in progress.
     bool InGesture() const { return Dragging() || FKeyHeld; }
+
+    // Moves and resizes by the mouse and the arrow keys snap the part's edges and centre to the
+    // scene's and the other parts', with a guide line for each catch. Off until switched on.
+    void SetSnapping(bool on);
+    bool Snapping() const { return FSnapping; }
+    // Which parts are lines to snap to (hidden ones are not); null: all.
+    void SetSnapVisible(std::function<bool(TPartId)> visible) { FSnap.Visible = std::move(visible); }
 
 signals:
     // A drag, a resize or a held arrow key ended.
@@ -126,6 +136,8 @@ private:
     void DrawOutline(const QRect &bounds, bool invert);
     // The picture under the outlines: `editor` (w x h of it) or the engine's, as the drawing asks.
     void DrawScene(const TBitmap &editor, int w, int h);
+    // The composition area, which the scene's snap lines and the guides span.
+    QSize SceneArea() const;
 
     TComposition &FComposition;
     TCompositor FCompositor;
@@ -146,6 +158,12 @@ private:
     TEngineState FEngineState = TEngineState::None;
     TBitmap FEnginePicture;
     bool FKeyHeld = false;
+    bool FSnapping = false;
+    TSnapGuides FSnap;
+    // Where the drag would put the current part without snapping; the catch is taken from it at
+    // every step, so the part leaves a line again once the mouse has gone past its reach.
+    TCellLayout FRawLayout;
+    bool FOwnEdit = false; // guides stay up only for the frame's own edits
     QScrollArea *FScroll;
     TViewImage *ViewImage;
     std::unique_ptr<TViewImageHost> FHost;
