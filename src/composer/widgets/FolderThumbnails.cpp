@@ -10,8 +10,21 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
+
+// Every entry of the icon look takes one cell of the grid, whatever its name or picture: the list
+// measures one entry for all (thousands of them), and that one must not depend on which it is.
+class TCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return Cell.isValid() ? Cell : QStyledItemDelegate::sizeHint(option, index);
+    }
+    QSize Cell; // invalid: as the entry's own
+};
 
 namespace {
 
@@ -92,6 +105,8 @@ TFolderThumbnails::TFolderThumbnails(QListWidget *list) : QObject(list), FList(l
     connect(FList->verticalScrollBar(), &QScrollBar::valueChanged, this, askSoon);
     connect(FList->verticalScrollBar(), &QScrollBar::rangeChanged, this, askSoon);
 
+    FDelegate = new TCellDelegate(FList);
+    FList->setItemDelegate(FDelegate);
     MakeThumbnailer(SharedCache());
     ApplyLook();
 }
@@ -268,12 +283,17 @@ void TFolderThumbnails::ApplyLook()
         FList->setIconSize(QSize(TThumbnailer::Side, TThumbnailer::Side));
         FList->setGridSize(kIconGrid);
         FList->setWordWrap(true);
+        // Names without spaces do not wrap: their ends (the kind) stay in sight.
+        FList->setTextElideMode(Qt::ElideMiddle);
+        FDelegate->Cell = kIconGrid - QSize(4, 4);
     } else {
         FList->setViewMode(QListView::ListMode);
         const int side = FShown ? kListThumbnailSide : kKindIconSide;
         FList->setIconSize(QSize(side, side));
         FList->setGridSize(QSize());
         FList->setWordWrap(false);
+        FList->setTextElideMode(Qt::ElideRight);
+        FDelegate->Cell = QSize();
     }
     // Every row again at the new size, or with its kind's icon.
     for (std::size_t i = 0; i < FRows.size(); ++i) {

@@ -18,6 +18,7 @@
 class QAction;
 class QFileInfo;
 class QListWidget;
+class TCellDelegate;
 
 class TFolderThumbnails : public QObject {
     Q_OBJECT
@@ -72,6 +73,7 @@ private:
     QAction *ListViewAction;
     QAction *IconViewAction;
     QAction *ThumbnailsAction;
+    TCellDelegate *FDelegate;
     TLook FLook = TLook::List;
     bool FShown = true;
     QString FEngineDir;
