@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,9 +20,11 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         FApp = std::make_unique<QApplication>(FArgc, FArgv);
+        // What the windows keep (settings, recovery files, thumbnails) goes to a folder of this
+        // run, never the user's nor another test program's.
         FSettings = std::make_unique<QTemporaryDir>();
-        // Settings the windows remember go to a folder of this run, never the user's.
-        QStandardPaths::setTestModeEnabled(true);
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, (FSettings->path() + u'/' + QString::fromLatin1(name)).toLocal8Bit());
         for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope, FSettings->path());
     }

@@ -1,5 +1,6 @@
 #include "composer/widgets/DirListFrame.h"
 
+#include "composer/widgets/FolderThumbnails.h"
 #include "desktop/FormFont.h"
 #include "engine/FileKey.h"
 #include "system/FileSystem.h"
@@ -63,6 +64,8 @@ TDirListFrame::TDirListFrame(QWidget *parent)
     cellListView->setUniformItemSizes(true);
     cellListView->setLayoutMode(QListView::Batched);
     cellListView->setBatchSize(500);
+    // Its look (list or icons) is the author's, remembered.
+    FThumbnails = new TFolderThumbnails(cellListView);
     connect(cellListView, &QListWidget::itemSelectionChanged, this, [this] { cellListViewSelectItem(); });
     connect(cellListView, &QListWidget::itemDoubleClicked, this, [this] { cellListViewDblClick(); });
     // A click on the entry already selected shows it again (the host may show something else by now).
@@ -105,6 +108,7 @@ void TDirListFrame::SetPathCtrl(const TPathCtrl &pathCtrl)
     FDepth = 0;
     // Before a scenario is open the entry keeps its own name rather than going blank.
     const QString scenario = TLogicalPath::ExtractFileName(FPathCtrl.ScenarioDir);
+    FThumbnails->SetEngineDir(FPathCtrl.ExeDir);
     folderSelectCB->setItemText(2, scenario.isEmpty() ? QStringLiteral("シナリオ") : scenario);
     folderSelectCB->setCurrentIndex(2);
 }
@@ -136,6 +140,7 @@ void TDirListFrame::ListFolder(const QString &dir)
     FUpdating = true;
     cellListView->setUpdatesEnabled(false);
     cellListView->clear();
+    FThumbnails->Clear();
     FLastFolderIndex = -1;
 
     const QString native = TFileSystem::NativePath(dir);
@@ -165,8 +170,10 @@ void TDirListFrame::ListFolder(const QString &dir)
             if (kind == TFileKind::Composition && TFileKey::Same(FPathCtrl.EditedFile, entry.filePath()))
                 continue;
             cellListView->addItem(new QListWidgetItem(KindIcon(static_cast<int>(kind), entry.filePath()), name));
+            FThumbnails->AddFile(cellListView->count() - 1, entry);
         }
     }
+    FThumbnails->Listed();
 
     cellListView->setUpdatesEnabled(true);
     if (cellListView->count() > 1)

@@ -23,6 +23,7 @@
 class QAbstractFileIconProvider;
 class QComboBox;
 class QListWidget;
+class TFolderThumbnails;
 
 class TDirListFrame : public QWidget {
     Q_OBJECT
@@ -65,6 +66,8 @@ public:
     const TFileAllowedFilter &Filter() const { return *FFilter; }
     int Depth() const { return FDepth; }
     int LastFolderIndex() const { return FLastFolderIndex; }
+    // The list's look and the thumbnails of its files.
+    TFolderThumbnails &Thumbnails() { return *FThumbnails; }
 
     // Shows the extension dialog modally and returns its result; replaced by tests.
     std::function<int(TExtAllowedForm &form)> ShowExtForm;
@@ -84,6 +87,7 @@ private:
     // Controls; each has its member's name as its object name.
     QComboBox *folderSelectCB;
     QListWidget *cellListView;
+    TFolderThumbnails *FThumbnails;
 
     QString RootDir(int entry) const;
     int SelectedRow() const;
