@@ -16,10 +16,12 @@
 
 class QAction;
 class QPushButton;
+class TDocumentRecovery;
 class TFileDrops;
 class TImageForm;
 class TMemoForm;
 class TSCXFrame;
+struct TRecoveryEntry;
 
 // What the save dialog gave: the name as typed or picked, and whether the text-file type was
 // chosen (which decides the extension of a name typed without one).
@@ -56,6 +58,11 @@ public:
     // The current file: the one last opened or saved; empty for a new document.
     QString FileName() const { return FFileName; }
 
+    // Unsaved changes kept for a crash or a kill (LetterwrightRecovery.cpp).
+    TDocumentRecovery &Recovery() { return *FRecovery; }
+    // At start: offers the documents a crashed or killed run left unsaved.
+    void OfferRecovery();
+
     TMemoForm *TextForm() const { return FTextForm; }
     TImageForm *ImageForm() const { return FImageForm; }
 
@@ -84,6 +91,10 @@ private:
     // Asks what to do with unsaved changes; true when the caller may go on.
     bool MayDiscardChanges();
     void OpenAfterAsking(const QString &fileName);
+    // Shows what the settings frame loaded as the document `fileName`.
+    void ShowLoaded(const QString &fileName);
+    void FollowRecovery();
+    bool RestoreRecovered(const TRecoveryEntry &entry);
     bool WriteDocument(const QString &fileName);
     // What was opened or saved becomes the unchanged state.
     void MarkUnchanged();
@@ -99,4 +110,7 @@ private:
     qsizetype FSavedTextLength = 0;
     TSCXInf FSavedSettings;
     bool FPlaced = false;
+    // Restored from a recovery entry and not saved since: unsaved whatever the file holds.
+    bool FRestored = false;
+    TDocumentRecovery *FRecovery = nullptr; // owned (child object)
 };

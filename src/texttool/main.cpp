@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Letterwright"));
     InstallFontSubstitutes();
     InstallJapaneseQtTexts();
@@ -24,6 +26,7 @@ int main(int argc, char **argv)
         const QStringList args = QApplication::arguments();
         if (args.size() > 1)
             window.OpenDocument(QFileInfo(args[1]).absoluteFilePath());
+        QTimer::singleShot(0, &window, &TLetterwright::OfferRecovery);
         status = QApplication::exec();
     }
     SetMessageSink(nullptr);

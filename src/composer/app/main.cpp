@@ -21,6 +21,7 @@ int main(int argc, char **argv)
 {
     // The engine picture is drawn after every edit.
     KeepPicturesInHeap();
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationName(QStringLiteral("Layerwright"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.9"));
     // The command line first, without a display: help, version and mistakes need none.
@@ -53,6 +54,8 @@ int main(int argc, char **argv)
             window.OpenStartFile(options.File);
         if (options.ExitWhenShown)
             QTimer::singleShot(0, &app, &QApplication::quit);
+        else
+            QTimer::singleShot(0, &window, &TLayerwright::OfferRecovery);
         status = QApplication::exec();
     }
     SetSoundPlayer(nullptr);
