@@ -2,6 +2,7 @@
 // (offscreen) for the whole run. Listing the tests does not create it.
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         FApp = std::make_unique<QApplication>(FArgc, FArgv);
+        // What windows keep between runs (recovery files) goes to a test folder, never the user's.
+        QStandardPaths::setTestModeEnabled(true);
     }
     void TearDown() override { FApp.reset(); }
 
