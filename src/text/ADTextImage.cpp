@@ -273,20 +273,25 @@ bool TADTextImage::LoadFromFile(const QString &fileName, QString *error)
             *error = ReadProblem(fileName, TTextImage::MaxTextFileBytes);
         return false;
     }
+    LoadFromBytes(*bytes, fileName);
+    return true;
+}
+
+void TADTextImage::LoadFromBytes(const QByteArray &bytes, const QString &fileName)
+{
     // The file's lines are held once, as the body: a document of millions of short lines costs a
     // small multiple of its size.
-    QStringList lines = DecodeTextLines(*bytes);
+    QStringList lines = DecodeTextLines(bytes);
     const TBodyRange body = FindBody(lines);
     lines.resize(body.End);
     lines.remove(0, body.First);
-    const TIniDocument doc = TIniDocument::FromBytes(*bytes);
+    const TIniDocument doc = TIniDocument::FromBytes(bytes);
     SourceFile = fileName;
     Settings = SettingsFromDocument(doc);
     HasHeader = doc.SectionExists(kSection);
     Lines = std::move(lines);
-    FRawBody = CollectRawLines(*bytes, body.First, Lines);
+    FRawBody = CollectRawLines(bytes, body.First, Lines);
     Render(Lines, Settings);
-    return true;
 }
 
 void TADTextImage::Render(const QStringList &lines, const TSCXInf &settings)
@@ -301,6 +306,12 @@ void TADTextImage::Render(const QStringList &lines, const TSCXInf &settings)
 
 bool TADTextImage::SaveToFile(const QString &fileName, QString *error) const
 {
+    const std::optional<QByteArray> out = SavedBytes(fileName, error);
+    return out && TFileSystem::WriteFileAtomic(fileName, *out, error);
+}
+
+std::optional<QByteArray> TADTextImage::SavedBytes(const QString &fileName, QString *error) const
+{
     const QString baseFile = TFileSystem::FileExists(SourceFile) ? SourceFile : fileName;
     QByteArray base;
     // A folder of that name has nothing to start from; writing then says what stands in the way.
@@ -311,14 +322,11 @@ bool TADTextImage::SaveToFile(const QString &fileName, QString *error) const
                 *error =
                     QStringLiteral("元のファイル %1 を読み取れません。%2")
                         .arg(QDir::toNativeSeparators(baseFile), ReadProblem(baseFile, TFileSystem::DefaultReadLimit));
-            return false;
+            return std::nullopt;
         }
         base = std::move(*bytes);
     }
-    const std::optional<QByteArray> out = ToBytes(base, error);
-    if (!out)
-        return false;
-    return TFileSystem::WriteFileAtomic(fileName, *out, error);
+    return ToBytes(base, error);
 }
 
 std::optional<QByteArray> TADTextImage::ToBytes(const QByteArray &base, QString *error) const

@@ -35,6 +35,8 @@ public:
     // When the file exists: reads settings and body, remembers the file and renders. A missing or
     // unreadable file leaves the document unchanged and gives false, with `error` saying why.
     bool LoadFromFile(const QString &fileName, QString *error = nullptr);
+    // The same for a file's content, read elsewhere, remembering `fileName` as the file.
+    void LoadFromBytes(const QByteArray &bytes, const QString &fileName);
 
     // Takes copies of the lines and settings and renders them into Bitmap. RenderError says why the
     // drawing failed (empty when it did not).
@@ -52,6 +54,8 @@ public:
     // (in the words shown to authors) and nothing written, when the file cannot be read or written or
     // a character cannot be encoded in CP932. SourceFile is not changed.
     bool SaveToFile(const QString &fileName, QString *error = nullptr) const;
+    // The bytes SaveToFile would write to `fileName` now, changing nothing.
+    std::optional<QByteArray> SavedBytes(const QString &fileName, QString *error = nullptr) const;
 
     // The bytes SaveToFile writes when the file it starts from holds `base`. Lines of the base that
     // the edit left alone (header, markers, unchanged body lines) keep their bytes and line ending;

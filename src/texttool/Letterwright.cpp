@@ -1,5 +1,6 @@
 #include "texttool/Letterwright.h"
 
+#include "desktop/DocumentRecovery.h"
 #include "desktop/DocumentWindow.h"
 #include "desktop/FileDrops.h"
 #include "desktop/FormFont.h"
@@ -86,6 +87,7 @@ TLetterwright::TLetterwright(const QString &tagFolder, QWidget *parent) : QWidge
 
     SCXFrame1->SettingsChanged = [this] { UpdateCaption(); };
     connect(FTextForm->RichEdit1, &QPlainTextEdit::textChanged, this, [this] { UpdateCaption(); });
+    FollowRecovery();
     MarkUnchanged();
 }
 
@@ -156,6 +158,11 @@ void TLetterwright::OpenDocument(const QString &fileName)
         ReportNotOpened(fileName, why);
         return;
     }
+    ShowLoaded(fileName);
+}
+
+void TLetterwright::ShowLoaded(const QString &fileName)
+{
     FImageForm->hide();
     ShowPicture();
     FTextForm->SetLines(SCXFrame1->Lines());
@@ -238,6 +245,8 @@ bool TLetterwright::IsDocumentName(const QString &fileName)
 
 bool TLetterwright::IsModified() const
 {
+    if (FRestored)
+        return true;
     if (SCXFrame1->GetSettings() != FSavedSettings)
         return true;
     // Lines equal only when the texts differ at most by a final line break; the length rules out
@@ -255,14 +264,17 @@ bool TLetterwright::MayDiscardChanges()
 
 void TLetterwright::closeEvent(QCloseEvent *event)
 {
-    if (MayDiscardChanges())
-        event->accept();
-    else
+    if (!MayDiscardChanges()) {
         event->ignore();
+        return;
+    }
+    FRecovery->DocumentClean();
+    event->accept();
 }
 
 void TLetterwright::MarkUnchanged()
 {
+    FRestored = false;
     FSavedSettings = SCXFrame1->GetSettings();
     FSavedLines = FTextForm->GetLines();
     FSavedTextLength = FTextForm->TextLength();
@@ -273,7 +285,12 @@ void TLetterwright::MarkUnchanged()
 
 void TLetterwright::UpdateCaption()
 {
-    ShowCaption(*this, QStringLiteral("Letterwright"), FFileName, IsModified());
+    const bool modified = IsModified();
+    ShowCaption(*this, QStringLiteral("Letterwright"), FFileName, modified);
+    if (modified)
+        FRecovery->DocumentChanged();
+    else
+        FRecovery->DocumentClean();
 }
 
 void TLetterwright::ShowPicture()

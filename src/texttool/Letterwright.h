@@ -16,11 +16,13 @@
 
 class QAction;
 class QPushButton;
+class TDocumentRecovery;
 class TFileDrops;
 class TImageForm;
 class TLetterwrightPlaces;
 class TMemoForm;
 class TSCXFrame;
+struct TRecoveryEntry;
 
 // What the save dialog gave: the name as typed or picked, and whether the text-file type was
 // chosen (which decides the extension of a name typed without one).
@@ -63,6 +65,10 @@ public:
     TLetterwrightPlaces *Places() const { return FPlaces; }
     // Called with the document's name after each open and save.
     std::function<void(const QString &fileName)> DocumentNamed;
+    // Unsaved changes kept for a crash or a kill (LetterwrightRecovery.cpp).
+    TDocumentRecovery &Recovery() { return *FRecovery; }
+    // At start: offers the documents a crashed or killed run left unsaved.
+    void OfferRecovery();
 
     TMemoForm *TextForm() const { return FTextForm; }
     TImageForm *ImageForm() const { return FImageForm; }
@@ -94,6 +100,10 @@ private:
     // Asks what to do with unsaved changes; true when the caller may go on.
     bool MayDiscardChanges();
     void OpenAfterAsking(const QString &fileName);
+    // Shows what the settings frame loaded as the document `fileName`.
+    void ShowLoaded(const QString &fileName);
+    void FollowRecovery();
+    bool RestoreRecovered(const TRecoveryEntry &entry);
     bool WriteDocument(const QString &fileName);
     // What was opened or saved becomes the unchanged state.
     void MarkUnchanged();
@@ -110,4 +120,7 @@ private:
     TSCXInf FSavedSettings;
     bool FPlaced = false;
     TLetterwrightPlaces *FPlaces = nullptr; // owned (child object); null until RememberPlaces
+    // Restored from a recovery entry and not saved since: unsaved whatever the file holds.
+    bool FRestored = false;
+    TDocumentRecovery *FRecovery = nullptr; // owned (child object)
 };

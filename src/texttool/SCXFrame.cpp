@@ -281,6 +281,19 @@ bool TSCXFrame::LoadDocument(const QString &fileName, QString *error)
     TADTextImage document;
     if (!document.LoadFromFile(fileName, error))
         return false;
+    ShowDocument(document, fileName);
+    return true;
+}
+
+void TSCXFrame::LoadDocumentBytes(const QByteArray &bytes, const QString &fileName)
+{
+    TADTextImage document;
+    document.LoadFromBytes(bytes, fileName);
+    ShowDocument(document, fileName);
+}
+
+void TSCXFrame::ShowDocument(TADTextImage &document, const QString &fileName)
+{
     if (!document.HasHeader)
         document.Render(document.Lines, FStartSettings);
     const TSCXInf &s = document.Settings;
@@ -308,7 +321,6 @@ bool TSCXFrame::LoadDocument(const QString &fileName, QString *error)
     FBitmap = std::move(*document.Bitmap);
     FBitmap.SetBrushColor(s.BackColor);
     FFileName = fileName;
-    return true;
 }
 
 void TSCXFrame::RenderText(const QStringList &lines, const TSCXInf &settings)

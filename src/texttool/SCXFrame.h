@@ -21,6 +21,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class TADTextImage;
 
 class TSCXFrame : public QFrame {
 public:
@@ -31,6 +32,9 @@ public:
     // readable, not the format's black on black. False, with nothing changed and `error` saying
     // why, when the file is missing or cannot be read.
     bool LoadDocument(const QString &fileName, QString *error = nullptr);
+    // The same for a document's content held in memory, as the file `fileName` (empty: none)
+    // holding it; saves then start from that file.
+    void LoadDocumentBytes(const QByteArray &bytes, const QString &fileName);
     TSCXInf GetSettings() const;
     // Renders `lines` with `settings` into the kept picture; the lines become the kept lines.
     void RenderText(const QStringList &lines, const TSCXInf &settings);
@@ -85,6 +89,7 @@ private:
     void SetSampleColors(TColorRef fontColor, TColorRef backColor);
 
     void NotifyChanged();
+    void ShowDocument(TADTextImage &document, const QString &fileName);
 
     bool FUpdating = false;
     TSCXInf FStartSettings;

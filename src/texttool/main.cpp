@@ -10,10 +10,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Letterwright"));
     // Where the remembered places are kept.
     if (QCoreApplication::organizationName().isEmpty())
@@ -33,6 +35,7 @@ int main(int argc, char **argv)
         window.show();
         if (args.size() > 1)
             window.OpenDocument(QFileInfo(args[1]).absoluteFilePath());
+        QTimer::singleShot(0, &window, &TLetterwright::OfferRecovery);
         status = QApplication::exec();
     }
     SetMessageSink(nullptr);

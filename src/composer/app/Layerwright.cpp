@@ -10,6 +10,7 @@
 #include "composer/view/ViewForm.h"
 #include "composer/widgets/Icons.h"
 #include "composer/widgets/UndoKeys.h"
+#include "desktop/DocumentRecovery.h"
 #include "desktop/FileDrops.h"
 #include "system/FileSystem.h"
 
@@ -92,6 +93,7 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
     drops->Watch(this);
 
     FollowDocument();
+    FollowRecovery();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { NoteActivated(now); });
 
     if (mdi)
@@ -515,6 +517,7 @@ void TLayerwright::closeEvent(QCloseEvent *event)
         FTemplate->reject();
     FParts->hide();
     FView->hide();
+    FRecovery->DocumentClean();
     event->accept();
 }
 

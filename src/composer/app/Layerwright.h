@@ -25,9 +25,11 @@ class QActionGroup;
 class QMdiArea;
 class QMdiSubWindow;
 class TLayerwrightPlaces;
+class TDocumentRecovery;
 class TLYRTmpForm;
 class TPartsForm;
 class TViewForm;
+struct TRecoveryEntry;
 
 // What the save dialog gave: the name as typed or picked (empty: cancelled) and the kind chosen.
 struct TSaveAsChoice {
@@ -61,6 +63,11 @@ public:
     // Opens what the command line names: a Summary.wsm, or a .lyr1 with the scenario of the nearest
     // Summary.wsm in its folder or above (its own folder when there is none).
     void OpenStartFile(const QString &fileName);
+
+    // Unsaved changes kept for a crash or a kill (LayerwrightRecovery.cpp).
+    TDocumentRecovery &Recovery() { return *FRecovery; }
+    // At start: offers the compositions a crashed or killed run left unsaved.
+    void OfferRecovery();
 
     // Commands.
     void FileOpen1Execute();
@@ -136,6 +143,8 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void FollowDocument();
+    void FollowRecovery();
+    bool RestoreRecovered(const TRecoveryEntry &entry);
     void InstallDialogs();
     void InstallFileDialogs();
     // The main window's keys win over a window's own action on the same key, so each fires once.
@@ -168,4 +177,5 @@ private:
     bool FTemplateRunning = false;
     bool FToolWindowsPlaced = false;
     TLayerwrightPlaces *FPlaces = nullptr; // owned (child object); null until RememberPlaces
+    TDocumentRecovery *FRecovery = nullptr; // owned (child object)
 };

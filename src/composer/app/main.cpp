@@ -56,6 +56,8 @@ int main(int argc, char **argv)
             window.OpenStartFile(options.File);
         if (options.ExitWhenShown)
             QTimer::singleShot(0, &app, &QApplication::quit);
+        else
+            QTimer::singleShot(0, &window, &TLayerwright::OfferRecovery);
         status = QApplication::exec();
     }
     SetSoundPlayer(nullptr);

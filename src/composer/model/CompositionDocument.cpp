@@ -57,6 +57,25 @@ bool TCompositionDocument::Load(const QString &path, bool merge, QString *error,
     return true;
 }
 
+bool TCompositionDocument::Restore(const QByteArray &bytes, const QString &asPath, const QString &fileName,
+                                   QString *error)
+{
+    const QString previous = FPaths.SettingsFile;
+    FPaths.SubPath.clear();
+    FPaths.EditedFile = TLogicalPath::ExtractFileDir(asPath);
+    FFile.BeforeReplace = [this] { Clear(); };
+    const bool done = FFile.LoadSettingsBytes(bytes, asPath, error);
+    FFile.BeforeReplace = nullptr;
+    if (!done)
+        return false;
+    FPaths.SettingsFile = previous;
+    SetFileName(fileName);
+    // What was restored is nowhere on disk yet.
+    FComposition.UndoStack()->resetClean();
+    emit loaded(fileName.isEmpty() ? asPath : fileName, false);
+    return true;
+}
+
 bool TCompositionDocument::Save(const QString &path, QString *error)
 {
     const QString previous = FPaths.SettingsFile;

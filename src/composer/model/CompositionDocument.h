@@ -52,6 +52,10 @@ public:
     bool LoadCancelled() const { return FFile.LoadCancelled(); }
     // Writes the composition to `path`, which Save writes from then on; the history becomes clean.
     bool Save(const QString &path, QString *error = nullptr);
+    // Puts back a composition kept for recovery: `bytes` load as the settings file at `asPath` would
+    // load holding them, Save then writes `fileName` (empty: none yet), and the composition is
+    // marked unsaved. False, changing nothing, when the bytes cannot be loaded.
+    bool Restore(const QByteArray &bytes, const QString &asPath, const QString &fileName, QString *error = nullptr);
     // An empty composition with a fresh history.
     void Clear();
     // One step back or forward in the history; the windows hear of it before and after, so that

@@ -91,6 +91,21 @@ bool TCompositionFile::LoadSettingsFile(const QString &path, bool merge, QString
     const std::shared_ptr<const TIniDocument> document = ReadDocument(path, error);
     if (!document)
         return false;
+    return LoadDocument(document, path, merge, error);
+}
+
+bool TCompositionFile::LoadSettingsBytes(const QByteArray &bytes, const QString &path, QString *error)
+{
+    FLoadNotice.clear();
+    FLoadCancelled = false;
+    if (!FPaths.ExeDir.isEmpty())
+        FDirector.SetExeDir(FPaths.ExeDir);
+    return LoadDocument(std::make_shared<const TIniDocument>(TIniDocument::FromBytes(bytes)), path, false, error);
+}
+
+bool TCompositionFile::LoadDocument(const std::shared_ptr<const TIniDocument> &document, const QString &path,
+                                    bool merge, QString *error)
+{
     // Files are found and drawn as the renderer finds and draws them when it renders this file.
     const TCompositionPlace place = TCompositionPlace::OfSettingsFile(FDirector.GetExeDir(), path);
     TPictureLoad pictures(FDirector);

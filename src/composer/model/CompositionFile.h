@@ -50,6 +50,9 @@ public:
     // composition's own file. False, changing nothing, for a file that is missing or cannot be read,
     // and for a load that Progress cancelled (error empty).
     bool LoadSettingsFile(const QString &path, bool merge = false, QString *error = nullptr);
+    // Loads `bytes` as the settings file at `path` would load holding them (its folder and
+    // "dirdepth" find the files), replacing the composition; the file itself is not read.
+    bool LoadSettingsBytes(const QByteArray &bytes, const QString &path, QString *error = nullptr);
     // What the last load left out for the limits, as the author is told it; empty when nothing.
     const QString &LoadNotice() const { return FLoadNotice; }
     // The last load was cancelled.
@@ -79,6 +82,8 @@ private:
     // The steps of a load, in order; nothing changes before the whole file is read.
     struct TLoadedFile;
     std::shared_ptr<const TIniDocument> ReadDocument(const QString &path, QString *error);
+    bool LoadDocument(const std::shared_ptr<const TIniDocument> &document, const QString &path, bool merge,
+                      QString *error);
     static TLoadedFile ReadBackground(const TIniDocument &document, const TCompositionPlace &place,
                                       TPictureLoad &pictures);
     bool ReadCells(const std::shared_ptr<const TIniDocument> &document, const TCompositionPlace &place,

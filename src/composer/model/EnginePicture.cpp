@@ -44,12 +44,17 @@ QString FailureReason(const QString &engineReason)
 
 } // namespace
 
+QString SettingsPathOf(const TPathCtrl &paths)
+{
+    if (LowerLatin(TLogicalPath::ExtractFileExt(paths.SettingsFile)) == u".lyr1")
+        return paths.SettingsFile;
+    return (paths.ScenarioDir.isEmpty() ? paths.ExeDir : paths.ScenarioDir) + u'/' + kNewFileName;
+}
+
 TEngineRequest EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths)
 {
     TEngineRequest request;
-    request.Path = paths.SettingsFile;
-    if (LowerLatin(TLogicalPath::ExtractFileExt(request.Path)) != u".lyr1")
-        request.Path = (paths.ScenarioDir.isEmpty() ? paths.ExeDir : paths.ScenarioDir) + u'/' + kNewFileName;
+    request.Path = SettingsPathOf(paths);
     request.Settings = std::make_shared<const TSettingsSnapshot>(file.Snapshot(request.Path));
     request.EngineDir = paths.ExeDir;
     request.BaseDir = TLogicalPath::ExtractFileDir(request.Path);

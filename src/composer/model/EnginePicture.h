@@ -38,6 +38,10 @@ struct TEngineRequest {
     QString BaseDir;   // where a rendering of Path starts (its folder); its "dirdepth" raises it
 };
 
+// The file the composition's settings stand for: its settings file, or before there is one, a new
+// file in the scenario folder (the engine folder while none is open), where Save As proposes it.
+QString SettingsPathOf(const TPathCtrl &paths);
+
 // The composition being edited as `file` would save it now: to its settings file, or before there
 // is one, as a new file in the scenario folder (the engine folder while none is open), where Save
 // As proposes it. Taking it costs the window's thread copies of the settings only; a save that
