@@ -60,15 +60,13 @@ public:
     void ShowDrawing(TViewDrawing drawing);
     // The picture's zoom (1 to 4), and the fit ("ウィンドウに合わせる") on its own key.
     int Zoom() const { return ImageFrame1->Zoom(); }
+    void SetZoom(int zoom) { ImageFrame1->SetZoom(zoom); }
     void FitToWindow();
     static QKeySequence FitToWindowKey();
     // Whether moves and resizes in the view snap to the scene and the other parts (off at first).
     void SetSnapping(bool on);
     bool Snapping() const;
     TEngineView &EngineView() { return *FEngineView; }
-    // The image frame's enlargement.
-    int Zoom() const { return ImageFrame1->Zoom(); }
-    void SetZoom(int zoom) { ImageFrame1->SetZoom(zoom); }
 
     // Control handlers.
     void ApplyFields();
