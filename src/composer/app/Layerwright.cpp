@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -222,6 +223,15 @@ void TLayerwright::CreateDrawingActions()
     }
     DrawingItems[0]->setChecked(true);
     connect(FView, &TViewForm::drawingNote, this, [this](const QString &text) { statusBar()->showMessage(text); });
+    // Hidden parts are said for as long as there are any, whatever else the status bar shows.
+    auto *hidden = new QLabel(statusBar());
+    hidden->setObjectName(QStringLiteral("hiddenPartsLabel"));
+    hidden->hide();
+    statusBar()->addPermanentWidget(hidden);
+    connect(FView, &TViewForm::hiddenNote, hidden, [hidden](const QString &text) {
+        hidden->setText(text);
+        hidden->setVisible(!text.isEmpty());
+    });
 }
 
 void TLayerwright::CreateMenus()

@@ -274,7 +274,8 @@ bool TCompositionFile::SaveSettingsFile(const QString &path, QString *error)
     return true;
 }
 
-std::optional<QByteArray> TCompositionFile::SettingsBytes(const QString &path, QString *error) const
+std::optional<QByteArray> TCompositionFile::SettingsBytes(const QString &path, QString *error,
+                                                          const QSet<TPartId> &leftOut) const
 {
     TImageInfoPtr init = InitSettings(FComposition);
     init->DirDepth = SavedDirDepth(path, FPaths.ScenarioDir, FComposition.InitSource());
@@ -283,6 +284,8 @@ std::optional<QByteArray> TCompositionFile::SettingsBytes(const QString &path, Q
     QList<TEDDirector::TSectionSource> sources;
     for (int i = 0; i < FComposition.Count(); ++i) {
         const TCompositionPart &part = FComposition.Part(i);
+        if (leftOut.contains(part.Id))
+            continue;
         TImageInfoPtr saved = PartSettings(part);
         KeepOpenSizes(*saved, part);
         parts.append(saved.release());

@@ -48,8 +48,10 @@ public:
     // Writes the composition; on success the undo stack is marked clean and Save goes to `path`.
     bool SaveSettingsFile(const QString &path, QString *error = nullptr);
     // The bytes SaveSettingsFile would write to `path` now (it writes these), changing nothing;
-    // nullopt with `error` when a name or value cannot be written in CP932.
-    std::optional<QByteArray> SettingsBytes(const QString &path, QString *error = nullptr) const;
+    // nullopt with `error` when a name or value cannot be written in CP932. The parts in
+    // `leftOut` are not written (the view's drawing of a composition with parts hidden).
+    std::optional<QByteArray> SettingsBytes(const QString &path, QString *error = nullptr,
+                                            const QSet<TPartId> &leftOut = {}) const;
 
     // [init] as a save writes it: the decoration, the background's file, size and colour.
     static TImageInfoPtr InitSettings(const TComposition &composition);

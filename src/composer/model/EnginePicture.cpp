@@ -44,13 +44,14 @@ QString FailureReason(const QString &engineReason)
 
 } // namespace
 
-std::optional<TEngineRequest> EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths, QString *error)
+std::optional<TEngineRequest> EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths, QString *error,
+                                              const QSet<quint64> &leftOut)
 {
     TEngineRequest request;
     request.Path = paths.SettingsFile;
     if (LowerLatin(TLogicalPath::ExtractFileExt(request.Path)) != u".lyr1")
         request.Path = (paths.ScenarioDir.isEmpty() ? paths.ExeDir : paths.ScenarioDir) + u'/' + kNewFileName;
-    std::optional<QByteArray> settings = file.SettingsBytes(request.Path, error);
+    std::optional<QByteArray> settings = file.SettingsBytes(request.Path, error, leftOut);
     if (!settings)
         return std::nullopt;
     request.Settings = std::move(*settings);

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -38,8 +39,9 @@ struct TEngineRequest {
 // The composition being edited as `file` would save it now: to its settings file, or before there
 // is one, as a new file in the scenario folder (the engine folder while none is open), where Save
 // As proposes it. nullopt with `error` (in the author's words) when a save would be refused.
+// The parts in `leftOut` (hidden in the view) are drawn as if deleted.
 std::optional<TEngineRequest> EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths,
-                                              QString *error = nullptr);
+                                              QString *error = nullptr, const QSet<quint64> &leftOut = {});
 
 class TEnginePicture : public QObject {
     Q_OBJECT

@@ -21,6 +21,7 @@ TEngineView::TEngineView(TCompositionDocument &document, TImageFrame &frame, QOb
     connect(&composition, &TComposition::backgroundChanged, this, changed);
     connect(&composition, &TComposition::decorationChanged, this, changed);
     connect(&composition, &TComposition::compositionReset, this, changed);
+    connect(&composition.Layers(), &TLayerFlags::hiddenChanged, this, changed);
     connect(&frame, &TImageFrame::gestureEnded, this, [this] {
         if (FPending)
             FSoon.start();
@@ -103,7 +104,8 @@ void TEngineView::RequestNow()
         return;
     FPending = false;
     QString error;
-    std::optional<TEngineRequest> request = EngineRequestOf(FDocument.File(), FDocument.Paths(), &error);
+    std::optional<TEngineRequest> request =
+        EngineRequestOf(FDocument.File(), FDocument.Paths(), &error, FDocument.Composition().Layers().Hidden());
     if (!request) {
         FFrame.EngineFailed();
         Tell(QStringLiteral("エンジンの描画に失敗しました。") + error);

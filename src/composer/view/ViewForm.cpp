@@ -4,6 +4,7 @@
 #include "composer/dialogs/TempPosForm.h"
 #include "composer/model/CompositionCommands.h"
 #include "composer/view/EngineView.h"
+#include "composer/view/PartsList.h"
 #include "composer/view/ViewReplay.h"
 #include "composer/widgets/InitFrame.h"
 #include "composer/widgets/UndoKeys.h"
@@ -189,7 +190,7 @@ void TViewForm::BuildPartsPanel()
     DelBitBtn =
         SymbolButton(QStringLiteral("×"), QStringLiteral("red"), QStringLiteral("選択中のセルを削除"), partsListPanel);
     DelBitBtn->setObjectName(QStringLiteral("DelBitBtn"));
-    PartsListBox = new QListWidget(partsListPanel);
+    PartsListBox = new TPartsList(FComposition, partsListPanel);
     PartsListBox->setObjectName(QStringLiteral("PartsListBox"));
     PartsListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PartsListBox->setFixedWidth(150);
