@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -150,6 +151,24 @@ TEST_F(EngineViewTest, ExportWritesTheEnginePictureOfTheCompositionAsItIsNow)
             read.ScanLine(y)[x] = written.pixel(x, y) & 0x00FFFFFFu;
     EXPECT_EQ(read.Width(), std::min(expected.Width(), SceneWidth));
     EXPECT_EQ(DifferingPixels(read, expected), 0);
+}
+
+TEST_F(EngineViewTest, AHiddenPartIsLeftOutOfTheEnginePictureShownButNotOutOfTheSavedFile)
+{
+    Open(Scenario() + QStringLiteral("/clips.lyr1"));
+    TComposition &composition = Document.Composition();
+    const TBitmap all = Settled();
+    composition.Layers().SetHidden(composition.Part(0).Id, true);
+    const TBitmap hidden = Settled();
+    EXPECT_GT(DifferingPixels(hidden, all), 0);
+    // The saved file still has the part: layerwright-render draws what the view showed before.
+    EXPECT_EQ(DifferingPixels(RenderSaved(), all), 0);
+    // What the view shows is the engine's drawing of the composition without that part.
+    CompositionEdit::DeleteParts(composition, {composition.Part(0).Id});
+    EXPECT_EQ(DifferingPixels(Settled(), hidden), 0);
+    Document.Undo();
+    composition.Layers().SetHidden(composition.Part(0).Id, false);
+    EXPECT_EQ(DifferingPixels(Settled(), all), 0);
 }
 
 TEST_F(EngineViewTest, ADragShowsTheFastCompositeAndTheReleaseTheEnginePicture)
@@ -316,6 +335,24 @@ TEST_F(EngineViewMenuTest, TheThreeDrawingsOfTheViewMenu)
         }
     EXPECT_GT(tinted, 0);
     SetEffectSeedSource(nullptr);
+}
+
+TEST_F(EngineViewMenuTest, TheStatusBarSaysSoWhileAnyPartIsHidden)
+{
+    auto window = MakeWindow();
+    OpenScenario(*window);
+    ASSERT_TRUE(window->Document().Load(Scenario() + QStringLiteral("/clips.lyr1"), false));
+    TComposition &composition = window->Document().Composition();
+    QLabel *label = Child<QLabel>(*window->statusBar(), "hiddenPartsLabel");
+    EXPECT_TRUE(label->isHidden());
+    composition.Layers().SetHidden(composition.Part(0).Id, true);
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_TRUE(label->text().contains(QStringLiteral("隠しているパーツ"))) << label->text().toStdString();
+    // It stays while the drawings come and go in the status bar's messages.
+    window->ViewForm()->EngineView().Settle();
+    EXPECT_FALSE(label->isHidden());
+    composition.Layers().SetHidden(composition.Part(0).Id, false);
+    EXPECT_TRUE(label->isHidden());
 }
 
 } // namespace

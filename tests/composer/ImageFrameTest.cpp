@@ -348,3 +348,92 @@ TEST_F(ImageFrameTest, TheShownPictureIsTheComposedOneWithOutlines)
 }
 
 } // namespace
+
+TEST_F(ImageFrameTest, HiddenAndLockedPartsAreNeverPickedAndAltPicksTheTopmost)
+{
+    // Three parts overlapping at (40, 30): A at the bottom, C on top.
+    for (int i = 0; i < 3; ++i)
+        AddSolid(Composition, QString(QChar(u'A' + i)), 10 + 10 * i, 10 + 5 * i, 60, 50, 0x404040 * (i + 1));
+    const auto ids = [&](const std::vector<int> &rows) {
+        QList<TPartId> list;
+        for (int row : rows)
+            list.append(Composition.Part(row).Id);
+        return list;
+    };
+    const struct {
+        const char *What;
+        std::vector<int> Hidden, Locked;
+        int Current;
+        Qt::KeyboardModifiers Mods;
+        int Picked;
+    } cases[] = {
+        {"the top part", {}, {}, -1, Qt::NoModifier, 2},
+        {"the top one hidden", {2}, {}, -1, Qt::NoModifier, 1},
+        {"the top one locked", {}, {2}, -1, Qt::NoModifier, 1},
+        {"hidden and locked", {2}, {1}, -1, Qt::NoModifier, 0},
+        {"all out of reach", {0, 2}, {1}, -1, Qt::NoModifier, -1},
+        {"the current part has priority", {}, {}, 0, Qt::NoModifier, 0},
+        {"Alt reaches the top part", {}, {}, 0, Qt::AltModifier, 2},
+        {"Alt skips a hidden top", {2}, {}, 0, Qt::AltModifier, 1},
+        {"Alt skips a locked top", {}, {2}, 0, Qt::AltModifier, 1},
+        {"a locked current part has no priority", {}, {0}, 0, Qt::NoModifier, 2},
+        {"nor a hidden one", {0}, {}, 0, Qt::NoModifier, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        Composition.Layers().Clear();
+        for (const TPartId id : ids(c.Hidden))
+            Composition.Layers().SetHidden(id, true);
+        for (const TPartId id : ids(c.Locked))
+            Composition.Layers().SetLocked(id, true);
+        const TPartId current = c.Current < 0 ? 0 : Composition.Part(c.Current).Id;
+        Composition.SetSelection(current, current ? QList<TPartId>{current} : QList<TPartId>{});
+        Press(40, 30, c.Mods);
+        EXPECT_EQ(Composition.CurrentIndex(), c.Picked);
+        // A pick moves what it picked, and a locked part is never what moves.
+        Move(45, 32);
+        Release(45, 32);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(LayoutAt(i).X, 10 + 10 * i + (i == c.Picked ? 5 : 0)) << i;
+        if (c.Picked >= 0)
+            Composition.UndoStack()->undo();
+    }
+}
+
+TEST_F(ImageFrameTest, LockedPartsStayPutWhenTheSelectionMovesOrIsArranged)
+{
+    for (int i = 0; i < 3; ++i)
+        AddSolid(Composition, QString(QChar(u'A' + i)), 10 + 100 * i, 10 + 10 * i, 20, 20, 0);
+    const TPartId a = Composition.Part(0).Id;
+    Composition.Layers().SetLocked(a, true);
+    Composition.SetSelection(Composition.Part(2).Id, {a, Composition.Part(1).Id, Composition.Part(2).Id});
+    Drag(215, 35, 225, 40);
+    QTest::keyClick(&Frame, Qt::Key_Right);
+    EXPECT_EQ((std::vector<int>{LayoutAt(0).X, LayoutAt(1).X, LayoutAt(2).X}), (std::vector<int>{10, 121, 221}));
+    EXPECT_EQ((std::vector<int>{LayoutAt(0).Y, LayoutAt(1).Y, LayoutAt(2).Y}), (std::vector<int>{10, 25, 35}));
+    // "左に揃える" lines up the free parts at their own leftmost edge.
+    Frame.ArrangeParts(2);
+    EXPECT_EQ((std::vector<int>{LayoutAt(0).X, LayoutAt(1).X, LayoutAt(2).X}), (std::vector<int>{10, 121, 121}));
+    // Unlocked, it moves with the others again.
+    Composition.Layers().SetLocked(a, false);
+    QTest::keyClick(&Frame, Qt::Key_Left);
+    EXPECT_EQ(LayoutAt(0).X, 9);
+}
+
+TEST_F(ImageFrameTest, AHiddenPartIsNeitherDrawnNorOutlinedUntilShownAgain)
+{
+    AddSolid(Composition, QStringLiteral("A"), 10, 10, 40, 40, 0xFF0000);
+    AddSolid(Composition, QStringLiteral("B"), 30, 30, 40, 40, 0x00FF00);
+    const TPartId b = Composition.Part(1).Id;
+    Composition.SetSelection(b, {b});
+    const auto pixel = [&](const TBitmap &picture, int x, int y) { return picture.ScanLine(y)[x] & 0xFFFFFFu; };
+    ASSERT_EQ(pixel(Frame.ComposedPicture(), 40, 40), ColorRefToPixel(0x00FF00));
+    Composition.Layers().SetHidden(b, true);
+    // A shows where B covered it, the scene where B alone was; no red outline at B's edge.
+    EXPECT_EQ(pixel(Frame.ComposedPicture(), 40, 40), ColorRefToPixel(0xFF0000));
+    EXPECT_EQ(pixel(Frame.ComposedPicture(), 60, 60), ColorRefToPixel(kWhite));
+    EXPECT_EQ(pixel(Frame.ShownPicture(), 30, 60), ColorRefToPixel(kWhite));
+    Composition.Layers().SetHidden(b, false);
+    EXPECT_EQ(pixel(Frame.ComposedPicture(), 40, 40), ColorRefToPixel(0x00FF00));
+    EXPECT_EQ(pixel(Frame.ShownPicture(), 30, 60), ColorRefToPixel(0x0000FF)); // the red outline
+}

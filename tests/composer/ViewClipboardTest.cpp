@@ -257,6 +257,51 @@ TEST_F(ViewClipboardTest, PastedCellsComeInReverseUnderNewNamesAndOneUndoTakesTh
                                                  QStringLiteral("パーツ名(5)")}));
 }
 
+TEST_F(ViewClipboardTest, CellsPastedWhereTheirPartsAreMoveTenPixelsFurtherEachTime)
+{
+    const auto corner = [](const TCompositionPart &part) { return QPoint(part.Layout().X, part.Layout().Y); };
+    // sun.bmp at (5, 6) and tree.bmp at (400, 10), copied and pasted back into their own view.
+    Select(S(), {0, 3});
+    Source.CopyToClipboard(1);
+    for (int paste = 1; paste <= 3; ++paste) {
+        SCOPED_TRACE(paste);
+        Source.PasteFromClipboard();
+        const int n = S().Count();
+        ASSERT_EQ(n, 5 + 2 * paste);
+        // Pasted from the last cell to the first: tree, then sun; the two keep their arrangement.
+        EXPECT_EQ(corner(S().Part(n - 1)), QPoint(5, 6) + QPoint(10, 10) * paste);
+        EXPECT_EQ(corner(S().Part(n - 2)), QPoint(400, 10) + QPoint(10, 10) * paste);
+        EXPECT_EQ(S().Part(n - 1).Info->FileName, QStringLiteral("sun.bmp"));
+    }
+    // Undone, the place of the last paste is free again and the next paste takes it.
+    Source.Composition().UndoStack()->undo();
+    Source.PasteFromClipboard();
+    EXPECT_EQ(corner(S().Part(S().Count() - 1)), QPoint(35, 36));
+
+    // Where no part of their files is, cells land where the clipboard says.
+    Target.PasteFromClipboard();
+    EXPECT_EQ(corner(T().Part(1)), QPoint(5, 6));
+    TImageInfoPtr other = Cell(QStringLiteral("other.bmp"), {5, 6, 10, 10, 0, 0, false});
+    TQtClipboard().SetBytes(TCWCellDirector::CellFormat(), Block(TCWCellDirector::CellFormat(), {other.get()}));
+    Target.PasteFromClipboard();
+    EXPECT_EQ(corner(T().Part(2)), QPoint(5, 6));
+    // Switched off, a paste stacks on its parts.
+    Select(T(), {1});
+    Target.CopyToClipboard(1);
+    Target.PasteOffsetStep = 0;
+    Target.PasteFromClipboard();
+    EXPECT_EQ(corner(T().Part(3)), QPoint(5, 6));
+
+    // A content is a whole scene over its own background: its cells keep their places.
+    Answer = TViewForm::TClearAnswer::No;
+    Source.CopyToClipboard(2);
+    const int before = S().Count();
+    Source.PasteFromClipboard();
+    ASSERT_EQ(S().Count(), 2 * before);
+    for (int i = 0; i < before; ++i)
+        EXPECT_EQ(corner(S().Part(before + i)), corner(S().Part(i))) << i;
+}
+
 TEST_F(ViewClipboardTest, GeneratedNamesSkipRecordedNamesAndNamesInTheList)
 {
     Target.AddParts(Cell(QStringLiteral("keep.bmp"), {0, 0, 5, 5, 0, 0, false}).release(), TBitmap());

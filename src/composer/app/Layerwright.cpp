@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -244,6 +245,15 @@ void TLayerwright::CreateDrawingActions()
     connect(fitToWindowItem, &QAction::triggered, FView, &TViewForm::FitToWindow);
     addAction(fitToWindowItem);
     ShowViewStatus(*statusBar(), *FView);
+    // Hidden parts are said for as long as there are any, whatever else the status bar shows.
+    auto *hidden = new QLabel(statusBar());
+    hidden->setObjectName(QStringLiteral("hiddenPartsLabel"));
+    hidden->hide();
+    statusBar()->addPermanentWidget(hidden);
+    connect(FView, &TViewForm::hiddenNote, hidden, [hidden](const QString &text) {
+        hidden->setText(text);
+        hidden->setVisible(!text.isEmpty());
+    });
 }
 
 void TLayerwright::CreateSnapAction()

@@ -228,6 +228,7 @@ void TComposition::Reset()
     FUndoStack.clear();
     FParts.clear();
     FSelected.clear();
+    FLayers.Clear();
     FCurrent = 0;
     // The background size stays: it is the author's setting, not the file's.
     TCompositionBackground fresh;

@@ -6,6 +6,7 @@
 //
 // Selection and the current part are view state shared by the windows: they change without undo.
 
+#include "composer/model/LayerFlags.h"
 #include "engine/EDDirector.h"
 #include "engine/ImageInfo.h"
 #include "pixels/Bitmap.h"
@@ -22,8 +23,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-using TPartId = quint64;
 
 // One part: its cell settings (one hold), its picture (effects applied; its Transparent flag follows
 // the layout) and the section it was read from.
@@ -92,6 +91,12 @@ public:
     // composition are left out.
     void SetSelection(TPartId current, const QList<TPartId> &selected);
 
+    // Parts hidden in the view or locked against the mouse: editor state, never saved.
+    TLayerFlags &Layers() { return FLayers; }
+    const TLayerFlags &Layers() const { return FLayers; }
+    bool IsHidden(TPartId id) const { return FLayers.IsHidden(id); }
+    bool IsLocked(TPartId id) const { return FLayers.IsLocked(id); }
+
     // Generated names "パーツ名(n)": the counter and the names they avoid.
     QString NewPartName(const QStringList &alsoAvoid = {});
     int NameCounter = 0;
@@ -134,5 +139,6 @@ private:
     QSet<TPartId> FSelected;
     TPartId FCurrent = 0;
     TPartId FLastId = 0;
+    TLayerFlags FLayers;
     QUndoStack FUndoStack;
 };

@@ -223,6 +223,36 @@ bool MovePart(TComposition &composition, int index, int step)
     return true;
 }
 
+bool MoveParts(TComposition &composition, const QList<TPartId> &ids, int gap)
+{
+    QList<TPartId> order, before, moved, after;
+    for (int i = 0; i < composition.Count(); ++i) {
+        const TPartId id = composition.Part(i).Id;
+        order.append(id);
+        (ids.contains(id) ? moved : i < gap ? before : after).append(id);
+    }
+    const QList<TPartId> wanted = before + moved + after;
+    QList<std::pair<int, int>> steps;
+    for (int i = 0; i < wanted.size(); ++i) {
+        const int from = static_cast<int>(order.indexOf(wanted[i]));
+        if (from != i) {
+            order.move(from, i);
+            steps.append({from, i});
+        }
+    }
+    if (steps.isEmpty())
+        return false;
+    const QString text = QStringLiteral("順序の変更");
+    QUndoStack *stack = composition.UndoStack();
+    if (steps.size() > 1)
+        stack->beginMacro(text);
+    for (const auto &[from, to] : std::as_const(steps))
+        stack->push(new TMovePartCommand(composition, from, to, text));
+    if (steps.size() > 1)
+        stack->endMacro();
+    return true;
+}
+
 void RenamePart(TComposition &composition, TPartId id, const QString &name)
 {
     const TCompositionPart *part = composition.Find(id);

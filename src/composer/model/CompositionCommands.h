@@ -150,6 +150,9 @@ void SetLayouts(TComposition &composition, const QList<std::pair<TPartId, TCellL
 void DropDrag(TComposition &composition, int serial);
 // Exchanges the part at `index` with its neighbour `index + step` (step -1 up, +1 down).
 bool MovePart(TComposition &composition, int index, int step);
+// Moves the parts (in their list order, kept together) into the gap before the part at `gap`
+// (Count(): after the last), as the same moves as MovePart, in one undo step.
+bool MoveParts(TComposition &composition, const QList<TPartId> &ids, int gap);
 void RenamePart(TComposition &composition, TPartId id, const QString &name);
 void SetBackground(TComposition &composition, TCompositionBackground background, const QString &text);
 void SetBackgroundSize(TComposition &composition, int width, int height);

@@ -294,7 +294,7 @@ std::optional<QByteArray> TCompositionFile::SettingsBytes(const QString &path, Q
     return Snapshot(path).Compose(error);
 }
 
-TSettingsSnapshot TCompositionFile::Snapshot(const QString &path) const
+TSettingsSnapshot TCompositionFile::Snapshot(const QString &path, const QSet<TPartId> &leftOut) const
 {
     TSettingsSnapshot snapshot;
     snapshot.Init = InitSettings(FComposition);
@@ -305,6 +305,8 @@ TSettingsSnapshot TCompositionFile::Snapshot(const QString &path) const
     snapshot.Sources.reserve(FComposition.Count());
     for (int i = 0; i < FComposition.Count(); ++i) {
         const TCompositionPart &part = FComposition.Part(i);
+        if (leftOut.contains(part.Id))
+            continue;
         TImageInfoPtr saved = PartSettings(part);
         KeepOpenSizes(*saved, part);
         snapshot.Parts.push_back(std::move(saved));

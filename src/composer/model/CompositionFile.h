@@ -67,8 +67,9 @@ public:
     // The bytes SaveSettingsFile would write to `path` now (it writes these), changing nothing;
     // nullopt with `error` when a name or value cannot be written in CP932.
     std::optional<QByteArray> SettingsBytes(const QString &path, QString *error = nullptr) const;
-    // The same, taken now and composed later.
-    TSettingsSnapshot Snapshot(const QString &path) const;
+    // The same, taken now and composed later. The parts in `leftOut` are not written (the view's
+    // drawing of a composition with parts hidden).
+    TSettingsSnapshot Snapshot(const QString &path, const QSet<TPartId> &leftOut = {}) const;
 
     // [init] as a save writes it: the decoration, the background's file, size and colour.
     static TImageInfoPtr InitSettings(const TComposition &composition);

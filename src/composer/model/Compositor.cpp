@@ -23,6 +23,7 @@ TCompositor::TCompositor(TComposition &composition, QObject *parent)
         AddDamage(old);
         part(id);
     });
+    connect(&composition.Layers(), &TLayerFlags::hiddenChanged, this, [part](TPartId id) { part(id); });
     connect(&composition, &TComposition::backgroundChanged, this, [this] { DamageAll(); });
     connect(&composition, &TComposition::compositionReset, this, [this] { DamageAll(); });
 }
@@ -80,7 +81,7 @@ void TCompositor::ComposeWindow(const TComposition &composition, TADCanvas &canv
     canvas.SetTarget(&target);
     for (int i = 0; i < composition.Count(); ++i) {
         const TCompositionPart &part = composition.Part(i);
-        if (!part.Bounds().intersects(window))
+        if (!part.Bounds().intersects(window) || composition.IsHidden(part.Id))
             continue;
         const TCellLayout &layout = part.Layout();
         TPaintInf paint;

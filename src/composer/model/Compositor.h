@@ -1,10 +1,10 @@
 #pragma once
 // Composes a composition on the pixel surface: the background colour, the background picture
-// stretched over the composition area, then every part in list order with its paint mode. It follows
-// the composition's signals and recomposes only what a change can have touched (the part's old and
-// new bounds), which gives the same bytes as composing everything again: every drawing maps target
-// pixels to picture pixels relative to the drawn rectangle, so composing a window of the scene onto
-// a smaller surface moved by its corner changes nothing.
+// stretched over the composition area, then every part the author has not hidden, in list order
+// with its paint mode. It follows the composition's signals and recomposes only what a change can
+// have touched (the part's old and new bounds), which gives the same bytes as composing everything
+// again: every drawing maps target pixels to picture pixels relative to the drawn rectangle, so
+// composing a window of the scene onto a smaller surface moved by its corner changes nothing.
 
 #include "composer/model/Composition.h"
 #include "effects/ADCanvas.h"

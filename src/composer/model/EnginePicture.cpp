@@ -51,11 +51,11 @@ QString SettingsPathOf(const TPathCtrl &paths)
     return (paths.ScenarioDir.isEmpty() ? paths.ExeDir : paths.ScenarioDir) + u'/' + kNewFileName;
 }
 
-TEngineRequest EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths)
+TEngineRequest EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths, const QSet<quint64> &leftOut)
 {
     TEngineRequest request;
     request.Path = SettingsPathOf(paths);
-    request.Settings = std::make_shared<const TSettingsSnapshot>(file.Snapshot(request.Path));
+    request.Settings = std::make_shared<const TSettingsSnapshot>(file.Snapshot(request.Path, leftOut));
     request.EngineDir = paths.ExeDir;
     request.BaseDir = TLogicalPath::ExtractFileDir(request.Path);
     return request;

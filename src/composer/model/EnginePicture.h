@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -45,8 +46,9 @@ QString SettingsPathOf(const TPathCtrl &paths);
 // The composition being edited as `file` would save it now: to its settings file, or before there
 // is one, as a new file in the scenario folder (the engine folder while none is open), where Save
 // As proposes it. Taking it costs the window's thread copies of the settings only; a save that
-// would be refused (a name not writable in CP932) fails the drawing, with the reason.
-TEngineRequest EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths);
+// would be refused (a name not writable in CP932) fails the drawing, with the reason. The parts in
+// `leftOut` (hidden in the view) are drawn as if deleted.
+TEngineRequest EngineRequestOf(const TCompositionFile &file, const TPathCtrl &paths, const QSet<quint64> &leftOut = {});
 
 class TEnginePicture : public QObject {
     Q_OBJECT

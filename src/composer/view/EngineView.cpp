@@ -21,6 +21,7 @@ TEngineView::TEngineView(TCompositionDocument &document, TImageFrame &frame, QOb
     connect(&composition, &TComposition::backgroundChanged, this, changed);
     connect(&composition, &TComposition::decorationChanged, this, changed);
     connect(&composition, &TComposition::compositionReset, this, changed);
+    connect(&composition.Layers(), &TLayerFlags::hiddenChanged, this, changed);
     connect(&frame, &TImageFrame::gestureEnded, this, [this] {
         if (FPending)
             FSoon.start();
@@ -102,7 +103,7 @@ void TEngineView::RequestNow()
     if (!FPending || !Wanted() || FFrame.InGesture())
         return;
     FPending = false;
-    FEngine.Request(EngineRequestOf(FDocument.File(), FDocument.Paths()));
+    FEngine.Request(EngineRequestOf(FDocument.File(), FDocument.Paths(), FDocument.Composition().Layers().Hidden()));
 }
 
 void TEngineView::Settle()

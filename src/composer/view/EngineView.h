@@ -1,9 +1,11 @@
 #pragma once
-// Keeps the view's engine picture in step with the document: every change of the composition
-// (an edit, an undo, a redo, a load) asks the worker for a new drawing once per turn of the event
-// loop, none while a drag or a held arrow key is in progress (the frame shows its fast composite
-// then) and one when it ends. A drawing that fails leaves the editor's picture up and says why;
-// what the engine would have shown in message boxes while drawing goes to the status bar.
+// Keeps the view's engine picture in step with the document: every change of the composition (an
+// edit, an undo, a redo, a load, a part hidden or shown) asks the worker for a new drawing once per
+// turn of the event loop, none while a drag or a held arrow key is in progress (the frame shows its
+// fast composite then) and one when it ends. Parts hidden in the view are left out of the drawing
+// shown, as if deleted; the file a save writes keeps them. A drawing that fails leaves the editor's
+// picture up and says why; what the engine would have shown in message boxes while drawing goes to
+// the status bar.
 
 #include "composer/model/EnginePicture.h"
 #include "composer/widgets/ImageFrame.h"

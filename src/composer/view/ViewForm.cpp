@@ -7,6 +7,7 @@
 #include "composer/view/AlignMenu.h"
 #include "composer/view/EngineView.h"
 #include "composer/view/ViewImageHost.h"
+#include "composer/view/PartsList.h"
 #include "composer/view/ViewReplay.h"
 #include "composer/widgets/InitFrame.h"
 #include "composer/widgets/UndoKeys.h"
@@ -194,7 +195,7 @@ void TViewForm::BuildPartsPanel()
     DelBitBtn =
         SymbolButton(QStringLiteral("×"), QStringLiteral("red"), QStringLiteral("選択中のセルを削除"), partsListPanel);
     DelBitBtn->setObjectName(QStringLiteral("DelBitBtn"));
-    PartsListBox = new QListWidget(partsListPanel);
+    PartsListBox = new TPartsList(FComposition, partsListPanel);
     PartsListBox->setObjectName(QStringLiteral("PartsListBox"));
     PartsListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PartsListBox->setFixedWidth(150);

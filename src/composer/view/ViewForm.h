@@ -31,6 +31,7 @@ class QSpinBox;
 class QTabBar;
 class QWidget;
 class TinitFrame;
+class TPartsList;
 class TViewReplay;
 class TEngineView;
 
@@ -113,6 +114,16 @@ public:
     // are added without their picture (a block of a few kilobytes could otherwise name a huge file
     // hundreds of times), and a file named by many cells is decoded once and shared.
     std::int64_t PastePixelLimit = TImageDirector::MaxPixelWork;
+    // Pasted cells that would land where parts of their files already are move by this much right
+    // and down (again for each earlier paste there); 0 pastes them where the clipboard says.
+    int PasteOffsetStep = 10;
+
+    // The layer list (ViewFormLayers.cpp): the eye and lock of a row, rows dragged to a new place.
+    void ToggleHidden(int row);
+    void ToggleLocked(int row);
+    void PartsListBoxDragged(int gap);
+    // The status bar's word that parts are hidden in the view; empty when none is.
+    QString HiddenNote() const;
 
     // How often the part fields were shown and how often ApplyFields was entered, so that tests can
     // hold the road of an edit to one refresh per change.
@@ -128,6 +139,8 @@ signals:
     void zoomChanged(int zoom);
     // How to go on while the replay waits for the click; empty when the wait is over.
     void waitHint(const QString &text);
+    // HiddenNote changed.
+    void hiddenNote(const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -142,7 +155,7 @@ private:
     QPushButton *upBitBtn;
     QPushButton *downBitBtn;
     QPushButton *DelBitBtn;
-    QListWidget *PartsListBox;
+    TPartsList *PartsListBox;
     QPushButton *selectAllBitBtn;
     QWidget *posPanel;
     QSpinBox *WidthEdit;
@@ -169,6 +182,9 @@ private:
     void BuildMenuAndShortcuts(TCompositionDocument &document);
     void Connect();
     void FollowDocument(TCompositionDocument &document);
+    void FollowLayers();
+    // The part fields are for a part the mouse may change: a locked one's are shown, not edited.
+    void ShowFieldsLocked();
     // The fields as they are without a composition.
     void ShowCleared();
     void ShowLayout(const TCellLayout &layout);
@@ -219,4 +235,5 @@ private:
     bool FFieldsDirty = false;
     int FFieldsShown = 0;
     int FFieldsApplied = 0;
+    QString FHiddenNote;
 };

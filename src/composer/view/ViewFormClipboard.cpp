@@ -5,6 +5,7 @@
 
 #include "composer/model/ClearCommands.h"
 #include "composer/model/PasteMessages.h"
+#include "composer/model/PasteOffset.h"
 #include "composer/model/PastedFile.h"
 #include "composer/widgets/LoadProgress.h"
 #include "desktop/Questions.h"
@@ -18,6 +19,8 @@
 #include <QSpinBox>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -156,6 +159,20 @@ void TViewForm::AddClipboardCells()
     }
     if (cells.empty())
         return;
+    // Cells pasted back where they were copied from move aside, so the paste shows.
+    std::vector<const TImageInfo *> infos;
+    for (const TNamedCell &cell : cells)
+        infos.push_back(cell.Info.get());
+    if (const int offset = PasteOffset(FComposition, infos, PasteOffsetStep); offset != 0) {
+        const auto moved = [offset](int v) {
+            return static_cast<int>(std::clamp<qint64>(qint64(v) + offset, std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max()));
+        };
+        for (TNamedCell &cell : cells) {
+            cell.Info->Layout.X = moved(cell.Info->Layout.X);
+            cell.Info->Layout.Y = moved(cell.Info->Layout.Y);
+        }
+    }
     const TRefreshBatch batch(*this);
     StartPasteBudget();
     {

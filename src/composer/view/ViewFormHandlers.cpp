@@ -5,6 +5,7 @@
 #include "composer/model/CompositionCommands.h"
 #include "composer/model/CompositionFile.h"
 #include "composer/model/PartName.h"
+#include "composer/view/PartsList.h"
 #include "composer/view/ViewForm.h"
 #include "composer/widgets/InitFrame.h"
 #include "system/MessageSink.h"
@@ -45,6 +46,7 @@ void TViewForm::Connect()
             [this](const TImageInfo &effects) { OnDecorationChanged(effects); });
 
     FollowComposition();
+    FollowLayers();
     connect(&FComposition, &TComposition::backgroundChanged, this, [this] { RefreshBackground(); });
     // A reset brings the background colour back to white: the swatch shows what a save writes.
     connect(&FComposition, &TComposition::compositionReset, this, [this] { RefreshBackground(); });
@@ -133,7 +135,7 @@ void TViewForm::ApplyFields()
 {
     ++FFieldsApplied;
     const TPartId current = FComposition.Current();
-    if (current == 0 || !FComposition.IsSelected(current))
+    if (current == 0 || !FComposition.IsSelected(current) || FComposition.IsLocked(current))
         return;
     CompositionEdit::SetLayouts(FComposition, {{current, FieldsLayout()}}, QStringLiteral("配置の変更"));
 }

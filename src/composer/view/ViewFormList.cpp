@@ -2,6 +2,7 @@
 // removed, moved or renamed changes its own row; the list's selection, its current row and the
 // fields are shown again from the composition when a change can have touched them, once per batch.
 
+#include "composer/view/PartsList.h"
 #include "composer/view/ViewForm.h"
 
 #include <QItemSelectionModel>

@@ -101,6 +101,8 @@ TImageFrame::TImageFrame(TComposition &composition, QWidget *parent)
     layout->addWidget(positionLabel);
     layout->addWidget(FScroll, 1);
     FPanner = std::make_unique<TScenePanner>(*this, *FScroll, *ViewImage);
+    // Parts hidden in the view are not there to snap to.
+    FSnap.Visible = [this](TPartId id) { return !FComposition.IsHidden(id); };
 
     const auto changed = [this] {
         // A guide tells of the frame's own last catch; any other edit (an undo, a field) ends it.
@@ -114,6 +116,7 @@ TImageFrame::TImageFrame(TComposition &composition, QWidget *parent)
     connect(&composition, &TComposition::partChanged, this, changed);
     connect(&composition, &TComposition::backgroundChanged, this, changed);
     connect(&composition, &TComposition::selectionChanged, this, changed);
+    connect(&composition.Layers(), &TLayerFlags::hiddenChanged, this, changed);
     connect(&composition, &TComposition::compositionReset, this, [this] {
         FViewBrush = kWhite;
         FMode = FMode == DisplayOnly ? DisplayOnly : Idle;
@@ -155,10 +158,12 @@ void TImageFrame::RebuildView()
         DrawScene(FCompositor.Picture(), w, h);
         if (FMode != DisplayOnly) {
             // The current part's outline first: the others invert whatever they cross, its red too.
-            if (const TCompositionPart *current = FComposition.Find(FComposition.Current()))
+            const TPartId currentId = FComposition.Current();
+            if (const TCompositionPart *current = FComposition.Find(currentId);
+                current && !FComposition.IsHidden(currentId))
                 DrawOutline(current->Bounds(), false);
             for (const TPartId id : FComposition.SelectedIds()) {
-                if (id != FComposition.Current())
+                if (id != currentId && !FComposition.IsHidden(id))
                     DrawOutline(FComposition.Find(id)->Bounds(), true);
             }
             FSnap.Draw(FView, SceneArea());
@@ -355,7 +360,7 @@ void TImageFrame::FitToWindow()
 TImageFrame::TEdge TImageFrame::EdgeAt(int x, int y) const
 {
     const TCompositionPart *current = FComposition.Find(FComposition.Current());
-    if (!current)
+    if (!current || !Pickable(current->Id))
         return TEdge::Outside;
     // The outline rectangle reaches one pixel past the part on the right and at the bottom.
     const QRect b = current->Bounds();
@@ -377,9 +382,16 @@ TImageFrame::TEdge TImageFrame::EdgeAt(int x, int y) const
     return TEdge::Outside;
 }
 
+bool TImageFrame::Pickable(TPartId id) const
+{
+    return !FComposition.IsHidden(id) && !FComposition.IsLocked(id);
+}
+
 int TImageFrame::PartAt(int x, int y) const
 {
     for (int i = FComposition.Count() - 1; i >= 0; --i) {
+        if (!Pickable(FComposition.Part(i).Id))
+            continue;
         const TCellLayout &l = FComposition.Part(i).Layout();
         if (l.X < x && x < qint64(l.X) + l.Width && l.Y < y && y < qint64(l.Y) + l.Height)
             return i;
@@ -402,7 +414,8 @@ void TImageFrame::ViewImageMouseDown(int x, int y, Qt::KeyboardModifiers modifie
         return;
     setFocus(Qt::MouseFocusReason);
     static const TMode byEdge[] = {Sizing, SizingWidth, SizingHeight, Moving};
-    const TEdge edge = EdgeAt(x, y);
+    // Alt reaches past the current part to the one on top.
+    const TEdge edge = modifiers & Qt::AltModifier ? TEdge::Outside : EdgeAt(x, y);
     TPartId picked = FComposition.Current();
     if (picked != 0 && edge != TEdge::Outside)
         FMode = byEdge[static_cast<int>(edge)];
@@ -473,9 +486,9 @@ void TImageFrame::DragStep(int dx, int dy)
         layout.X += caught.Dx;
         layout.Y += caught.Dy;
         layouts.append({current, layout});
-        // The other selected parts move with it, by as much as it moved.
+        // The other selected parts move with it by as much as it moved, all but the locked ones.
         for (const TPartId id : FComposition.SelectedIds()) {
-            if (id == current)
+            if (id == current || FComposition.IsLocked(id))
                 continue;
             TCellLayout other = FComposition.Find(id)->Layout();
             other.X += layout.X - before.X;
@@ -564,7 +577,7 @@ void TImageFrame::ArrangeParts(int kind)
     QList<TArrangedPart> parts;
     for (int i = 0; i < FComposition.Count(); ++i) {
         const TCompositionPart &part = FComposition.Part(i);
-        parts.append({part.Id, part.Layout(), FComposition.IsSelected(part.Id)});
+        parts.append({part.Id, part.Layout(), FComposition.IsSelected(part.Id) && !FComposition.IsLocked(part.Id)});
     }
     TPartsArranger arranger;
     arranger.Measure(parts);
@@ -591,6 +604,7 @@ void TImageFrame::Nudge(int dx, int dy, bool held)
     const TPartId current = FComposition.Current();
     if (current != 0 && !ids.contains(current))
         ids.prepend(current);
+    ids.removeIf([this](TPartId id) { return FComposition.IsLocked(id); });
     if (ids.isEmpty())
         return;
     if (!held)

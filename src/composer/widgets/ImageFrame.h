@@ -4,7 +4,10 @@
 // selection outlines, and turns the mouse and the arrow keys into layout commands: pick, move with
 // the other selected parts, resize by the right and bottom edges or the corner. It keeps no layout
 // of its own: every position it tests or draws is read from the composition, and every change it
-// makes goes to the composition, whose signals tell the other views.
+// makes goes to the composition, whose signals tell the other views. Parts the author hid are
+// neither drawn nor picked; locked ones are never picked, moved or resized by the mouse or keys.
+// The current part has priority over parts above it, except with Alt held, which picks the
+// topmost part under the mouse.
 //
 // Coordinates are scene pixels at every zoom (1x to 4x); the picture is enlarged pixel for pixel.
 // Its scroll area pans and zooms as image editors do (TScenePanner).
@@ -62,9 +65,13 @@ public:
     void ArrangeParts(int kind);
     const TBitmap *CurrentPicture() const;
 
+    // Outside for a current part that is hidden or locked: it has no handles.
     TEdge EdgeAt(int x, int y) const;
-    // Index of the top part strictly containing the point, or -1.
+    // Index of the top part strictly containing the point that can be picked (neither hidden nor
+    // locked), or -1.
     int PartAt(int x, int y) const;
+    // The mouse and the arrow keys may change the part.
+    bool Pickable(TPartId id) const;
 
     int Zoom() const { return FZoom; }
     void SetZoom(int zoom);
