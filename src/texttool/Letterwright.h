@@ -6,6 +6,7 @@
 // unsaved is thrown away without asking.
 
 #include "desktop/Questions.h"
+#include "system/FileWatch.h"
 #include "text/SCXInf.h"
 
 #include <QString>
@@ -65,6 +66,9 @@ public:
     std::function<TSaveChoice(const QString &proposed)> ChooseSaveFile;
     std::function<TSaveAnswer(const QString &documentName)> AskSaveChanges;
     std::function<bool(const QString &fileName)> AskOverwrite;
+    // Asked when the open document changed on disk while it has unsaved changes; true reads the
+    // file again.
+    std::function<bool(const QString &fileName)> AskReloadChanged;
 
     TSCXFrame *SCXFrame1;
     QPushButton *loadBB;
@@ -90,6 +94,9 @@ private:
     void UpdateCaption();
     void ShowPicture();
     void ShowWindows();
+    // The open document changed on disk by another program: read again at once when nothing is
+    // unsaved, after asking when something is.
+    void FileChangedOutside();
 
     TMemoForm *FTextForm;   // owned (child window)
     TImageForm *FImageForm; // owned (child window)
@@ -99,4 +106,7 @@ private:
     qsizetype FSavedTextLength = 0;
     TSCXInf FSavedSettings;
     bool FPlaced = false;
+    // The open document; our own saves are taken as seen.
+    TFileWatch FWatch;
+    bool FAskingReload = false;
 };

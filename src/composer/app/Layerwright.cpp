@@ -89,6 +89,7 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
     drops->Watch(this);
 
     FollowDocument();
+    FollowLiveReload();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { NoteActivated(now); });
 
     if (mdi)

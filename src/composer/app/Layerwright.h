@@ -91,6 +91,9 @@ public:
     std::function<TSaveAnswer(const QString &documentName)> AskSaveChanges;
     std::function<bool(const QString &fileName)> AskOverwrite;
     std::function<void()> RunAboutBox;
+    // Asked when the settings file changed on disk while the composition has unsaved changes;
+    // true reads the file again.
+    std::function<bool(const QString &fileName)> AskReloadChanged;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -125,6 +128,9 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void FollowDocument();
+    // Files changed by other programs: what was read again, and the settings file itself.
+    void FollowLiveReload();
+    void SettingsFileChangedOutside(const QString &path);
     void InstallDialogs();
     void InstallFileDialogs();
     // The main window's keys win over a window's own action on the same key, so each fires once.
@@ -156,4 +162,5 @@ private:
     QString FCaptionPath;
     bool FTemplateRunning = false;
     bool FToolWindowsPlaced = false;
+    bool FAskingReload = false;
 };
