@@ -81,3 +81,12 @@ QMessageBox::StandardButton AskClearEditing(QWidget *parent)
                                                    QMessageBox::NoButton);
     return answer == QMessageBox::Yes || answer == QMessageBox::No ? answer : QMessageBox::Cancel;
 }
+
+bool AskReloadChangedBox(QWidget *parent, const QString &caption, const QString &fileName)
+{
+    return AskQuestion(parent, caption,
+                       QStringLiteral("%1\n\nディスク上のファイルが変更されました。読み込み直しますか？").arg(fileName),
+                       {{QMessageBox::Yes, QStringLiteral("読み込み直す")},
+                        {QMessageBox::No, QStringLiteral("編集内容を残す")}},
+                       QMessageBox::No) == QMessageBox::Yes;
+}

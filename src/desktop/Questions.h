@@ -34,3 +34,7 @@ bool AskOverwriteBox(QWidget *parent, const QString &caption, const QString &fil
 // Cancel (also for Escape and for closing the box). Layerwright asks it before a pasted content
 // and before a settings file is re-edited.
 QMessageBox::StandardButton AskClearEditing(QWidget *parent);
+
+// "ディスク上のファイルが変更されました。読み込み直しますか？" about `fileName`, which has unsaved
+// changes, with 読み込み直す / 編集内容を残す; true to read the file again (Escape keeps the edits).
+bool AskReloadChangedBox(QWidget *parent, const QString &caption, const QString &fileName);

@@ -88,6 +88,10 @@ TLetterwright::TLetterwright(const QString &tagFolder, QWidget *parent) : QWidge
     SCXFrame1->SettingsChanged = [this] { UpdateCaption(); };
     connect(FTextForm->RichEdit1, &QPlainTextEdit::textChanged, this, [this] { UpdateCaption(); });
     FollowRecovery();
+    AskReloadChanged = [this](const QString &fileName) {
+        return AskReloadChangedBox(this, QStringLiteral("Letterwright"), fileName);
+    };
+    FWatch.Changed = [this](const QStringList &) { FileChangedOutside(); };
     MarkUnchanged();
 }
 
@@ -281,6 +285,25 @@ void TLetterwright::MarkUnchanged()
     UpdateCaption();
     if (DocumentNamed && !FFileName.isEmpty())
         DocumentNamed(FFileName);
+    // What was just opened or saved is not a change from outside.
+    const QString native = FFileName.isEmpty() ? QString() : TFileSystem::NativePath(FFileName);
+    FWatch.SetFiles(native.isEmpty() ? QStringList() : QStringList{native});
+    FWatch.Acknowledge(native);
+}
+
+void TLetterwright::FileChangedOutside()
+{
+    // A removed document stays as it is shown: Save writes it again.
+    if (FAskingReload || FFileName.isEmpty() || !TFileSystem::FileExists(FFileName))
+        return;
+    if (IsModified()) {
+        FAskingReload = true;
+        const bool reload = AskReloadChanged(ShownPath(FFileName));
+        FAskingReload = false;
+        if (!reload)
+            return;
+    }
+    OpenDocument(FFileName);
 }
 
 void TLetterwright::UpdateCaption()

@@ -6,6 +6,7 @@
 // unsaved is thrown away without asking.
 
 #include "desktop/Questions.h"
+#include "system/FileWatch.h"
 #include "text/SCXInf.h"
 
 #include <QString>
@@ -79,6 +80,9 @@ public:
     std::function<TSaveChoice(const QString &proposed)> ChooseSaveFile;
     std::function<TSaveAnswer(const QString &documentName)> AskSaveChanges;
     std::function<bool(const QString &fileName)> AskOverwrite;
+    // Asked when the open document changed on disk while it has unsaved changes; true reads the
+    // file again.
+    std::function<bool(const QString &fileName)> AskReloadChanged;
 
     TSCXFrame *SCXFrame1;
     QPushButton *loadBB;
@@ -110,6 +114,9 @@ private:
     void UpdateCaption();
     void ShowPicture();
     void ShowWindows();
+    // The open document changed on disk by another program: read again at once when nothing is
+    // unsaved, after asking when something is.
+    void FileChangedOutside();
 
     TMemoForm *FTextForm;   // owned (child window)
     TImageForm *FImageForm; // owned (child window)
@@ -123,4 +130,7 @@ private:
     // Restored from a recovery entry and not saved since: unsaved whatever the file holds.
     bool FRestored = false;
     TDocumentRecovery *FRecovery = nullptr; // owned (child object)
+    // The open document; our own saves are taken as seen.
+    TFileWatch FWatch;
+    bool FAskingReload = false;
 };

@@ -95,6 +95,7 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
 
     FollowDocument();
     FollowRecovery();
+    FollowLiveReload();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { NoteActivated(now); });
 
     if (mdi)

@@ -104,6 +104,9 @@ public:
     std::function<TSaveAnswer(const QString &documentName)> AskSaveChanges;
     std::function<bool(const QString &fileName)> AskOverwrite;
     std::function<void()> RunAboutBox;
+    // Asked when the settings file changed on disk while the composition has unsaved changes;
+    // true reads the file again.
+    std::function<bool(const QString &fileName)> AskReloadChanged;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -145,6 +148,9 @@ private:
     void FollowDocument();
     void FollowRecovery();
     bool RestoreRecovered(const TRecoveryEntry &entry);
+    // Files changed by other programs: what was read again, and the settings file itself.
+    void FollowLiveReload();
+    void SettingsFileChangedOutside(const QString &path);
     void InstallDialogs();
     void InstallFileDialogs();
     // The main window's keys win over a window's own action on the same key, so each fires once.
@@ -178,4 +184,5 @@ private:
     bool FToolWindowsPlaced = false;
     TLayerwrightPlaces *FPlaces = nullptr; // owned (child object); null until RememberPlaces
     TDocumentRecovery *FRecovery = nullptr; // owned (child object)
+    bool FAskingReload = false;
 };

@@ -6,7 +6,7 @@
 #include <QUndoStack>
 
 TCompositionDocument::TCompositionDocument(const TPathCtrl &paths, QObject *parent)
-    : QObject(parent), FPaths(paths), FFile(FComposition, FPaths)
+    : QObject(parent), FPaths(paths), FFile(FComposition, FPaths), FLiveReload(FComposition, FPaths)
 {
 }
 
@@ -53,6 +53,8 @@ bool TCompositionDocument::Load(const QString &path, bool merge, QString *error,
     FPaths.SettingsFile = previous;
     if (!merge)
         SetFileName(path);
+    // At once: a change made to the files after they were read is then still seen as one.
+    FLiveReload.Rebuild();
     emit loaded(path, merge);
     return true;
 }
@@ -83,6 +85,7 @@ bool TCompositionDocument::Save(const QString &path, QString *error)
         return false;
     FPaths.SettingsFile = previous;
     SetFileName(path);
+    FLiveReload.Saved(path);
     emit saved(path);
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "composer/model/Composition.h"
 #include "composer/model/CompositionFile.h"
+#include "composer/model/LiveReload.h"
 #include "engine/PathCtrl.h"
 
 #include <QObject>
@@ -31,6 +32,8 @@ public:
     TPathCtrl &Paths() { return FPaths; }
     const TPathCtrl &Paths() const { return FPaths; }
     TCompositionFile &File() { return FFile; }
+    // Follows the files the composition draws from, and the settings file, on disk.
+    TLiveReload &LiveReload() { return FLiveReload; }
 
     // The file Save writes; empty before one was loaded or saved in this scenario.
     const QString &FileName() const { return FPaths.SettingsFile; }
@@ -87,6 +90,7 @@ private:
     TComposition FComposition;
     TPathCtrl FPaths;
     TCompositionFile FFile;
+    TLiveReload FLiveReload;
     QStringList FFlagNames;
     QString FFlagNamesProblem;
 };

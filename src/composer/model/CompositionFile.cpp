@@ -155,18 +155,36 @@ TCompositionFile::TLoadedFile TCompositionFile::ReadBackground(const TIniDocumen
     background.FileName = init->FileName;
     background.DirType = init->DirType;
     background.Color = init->Color;
+    LoadBackgroundPicture(background, init->Layout, place, pictures);
+    loaded.Decoration = CopyInfo(*init);
+    return loaded;
+}
+
+// The background's picture, and a size the file leaves open (-1 in `layout`) as the picture's, or
+// the scene's without one.
+void TCompositionFile::LoadBackgroundPicture(TCompositionBackground &background, const TCellLayout &layout,
+                                             const TCompositionPlace &place, TPictureLoad &pictures)
+{
     background.HasPicture =
-        !init->FileName.isEmpty() &&
-        pictures.Load(place.BaseDir(), place.Resolve(init->FileName, init->DirType), background.Picture, 1);
+        !background.FileName.isEmpty() &&
+        pictures.Load(place.BaseDir(), place.Resolve(background.FileName, background.DirType), background.Picture, 1);
     pictures.Done(true);
     if (!background.HasPicture)
         background.Picture = TBitmap();
-    background.Width = init->Layout.Width != -1 ? init->Layout.Width
-                                                : (background.HasPicture ? background.Picture.Width() : SceneWidth);
-    background.Height = init->Layout.Height != -1 ? init->Layout.Height
-                                                  : (background.HasPicture ? background.Picture.Height() : SceneHeight);
-    loaded.Decoration = CopyInfo(*init);
-    return loaded;
+    background.Width =
+        layout.Width != -1 ? layout.Width : (background.HasPicture ? background.Picture.Width() : SceneWidth);
+    background.Height =
+        layout.Height != -1 ? layout.Height : (background.HasPicture ? background.Picture.Height() : SceneHeight);
+}
+
+TCompositionBackground TCompositionFile::ReloadBackground(const TComposition &composition,
+                                                          const TCompositionPlace &place, TPictureLoad &pictures)
+{
+    const TImageInfoPtr init = InitSettings(composition);
+    KeepOpenBackgroundSize(*init, composition.Background(), composition.InitSource());
+    TCompositionBackground background = composition.Background();
+    LoadBackgroundPicture(background, init->Layout, place, pictures);
+    return background;
 }
 
 // Every section but [init], in file order, as a part; a name already taken (by the composition a
@@ -208,23 +226,46 @@ std::unique_ptr<TCompositionPart> TCompositionFile::ReadCell(const TIniDocument 
 {
     auto part = std::make_unique<TCompositionPart>();
     part->Info.reset(TEDDirector::ReadPart(document, section));
-    TImageInfo &info = *part->Info;
-    if (!pictures.Load(place.BaseDir(), place.Resolve(info.FileName, info.DirType), part->Picture, 1)) {
-        part->Picture = TBitmap();
+    LoadCellPicture(*part, place, pictures);
+    return part;
+}
+
+std::unique_ptr<TCompositionPart> TCompositionFile::ReloadPart(const TCompositionPart &part,
+                                                               const TCompositionPlace &place, TPictureLoad &pictures,
+                                                               bool *loaded)
+{
+    auto fresh = std::make_unique<TCompositionPart>();
+    fresh->Id = part.Id;
+    fresh->Source = part.Source;
+    fresh->Info = PartSettings(part);
+    KeepOpenSizes(*fresh->Info, part);
+    const bool picture = LoadCellPicture(*fresh, place, pictures);
+    if (loaded)
+        *loaded = picture;
+    return fresh;
+}
+
+// A cell's picture from its settings as the file holds them (sizes before the turn, -1 when open).
+bool TCompositionFile::LoadCellPicture(TCompositionPart &part, const TCompositionPlace &place, TPictureLoad &pictures)
+{
+    TImageInfo &info = *part.Info;
+    const bool loaded = pictures.Load(place.BaseDir(), place.Resolve(info.FileName, info.DirType), part.Picture, 1);
+    if (!loaded) {
+        part.Picture = TBitmap();
         if (info.Layout.Width > 0 && info.Layout.Height > 0)
-            pictures.Fill(info.Layout.Width, info.Layout.Height, info.Color, part->Picture);
+            pictures.Fill(info.Layout.Width, info.Layout.Height, info.Color, part.Picture);
     }
     pictures.Done();
-    TEDDirector::ApplyPartEffects(info.AddRef(), part->Picture);
+    TEDDirector::ApplyPartEffects(info.AddRef(), part.Picture);
     // Sizes the file leaves open are the picture's as finally shown: after the clip and the turn,
     // as the renderer takes them.
-    if (!part->Picture.Empty()) {
+    if (!part.Picture.Empty()) {
         if (info.Layout.Width == -1)
-            info.Layout.Width = part->Picture.Width();
+            info.Layout.Width = part.Picture.Width();
         if (info.Layout.Height == -1)
-            info.Layout.Height = part->Picture.Height();
+            info.Layout.Height = part.Picture.Height();
     }
-    return part;
+    return loaded;
 }
 
 // The cells and the background join the composition being edited as one undo step; the other

@@ -77,6 +77,15 @@ public:
     // the file holds it as before the turn.
     static TImageInfoPtr PartSettings(const TCompositionPart &part);
 
+    // A part read again from its file, as a save would write it now: its settings, layout and
+    // source stay, its picture is the file's as it is now (a stand-in when it is missing, as on
+    // load; `loaded` false then), and a size the file leaves open follows the new picture.
+    static std::unique_ptr<TCompositionPart> ReloadPart(const TCompositionPart &part, const TCompositionPlace &place,
+                                                        TPictureLoad &pictures, bool *loaded = nullptr);
+    // The background read again from its file the same way.
+    static TCompositionBackground ReloadBackground(const TComposition &composition, const TCompositionPlace &place,
+                                                   TPictureLoad &pictures);
+
     TEDDirector &Director() { return FDirector; }
 
 private:
@@ -89,6 +98,9 @@ private:
                                       TPictureLoad &pictures);
     bool ReadCells(const std::shared_ptr<const TIniDocument> &document, const TCompositionPlace &place,
                    TPictureLoad &pictures, bool merge, TLoadedFile &loaded);
+    static void LoadBackgroundPicture(TCompositionBackground &background, const TCellLayout &layout,
+                                      const TCompositionPlace &place, TPictureLoad &pictures);
+    static bool LoadCellPicture(TCompositionPart &part, const TCompositionPlace &place, TPictureLoad &pictures);
     static std::unique_ptr<TCompositionPart> ReadCell(const TIniDocument &document, const QString &section,
                                                       const TCompositionPlace &place, TPictureLoad &pictures);
     void MergeLoaded(TLoadedFile &loaded, const TSideState &before,

@@ -63,6 +63,7 @@ TPartsForm::TPartsForm(TCompositionDocument &document, QWidget *parent)
     BuildControls();
     Connect();
     FollowDocument(document);
+    FPreviewWatch.Changed = [this](const QStringList &) { PreviewFileChanged(); };
     AskClearFirst = [this] { return AskClearEditing(this); };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     BlankViewArea();
@@ -296,9 +297,11 @@ void TPartsForm::MakeBlankSource(int width, int height, TColorRef color)
 void TPartsForm::OnFileSelected(const QString &path)
 {
     if (Refreshing || !TFileSystem::FileExists(path)) {
+        WatchPreview(Refreshing ? QString() : path);
         BlankViewArea();
         return;
     }
+    WatchPreview(path);
     const QString ext = TLogicalPath::ExtractFileExt(path);
     FLoadFailure.clear();
     const bool loaded = LoadInto(path, FSource);
@@ -339,15 +342,7 @@ void TPartsForm::ShowInPartsWindow(const TImageInfo &settings)
 {
     const TImageInfoPtr held = CopyInfo(settings);
     TImageInfo *info = held.get();
-    // Found and drawn as the composition's load found and drew it; a part whose file cannot be
-    // drawn shows in its colour at its own size.
-    const TCompositionPlace place = TCompositionPlace::OfEditing(FPaths);
-    if (!place.Load(FDirector, place.Resolve(info->FileName, info->DirType), FSource)) {
-        if (info->Layout.Width > 0 && info->Layout.Height > 0)
-            MakeBlankSource(info->Layout.Width, info->Layout.Height, info->Color);
-        else
-            FillColor(FSource, info->Color);
-    }
+    LoadReEditSource(info->FileName, info->DirType, info->Layout, info->Color);
 
     if (info->Layout.Width == -1)
         info->Layout.Width = info->ClipValid ? info->Clip.Right - info->Clip.Left : FSource.Width();
@@ -392,8 +387,45 @@ void TPartsForm::ShowInPartsWindow(const TImageInfo &settings)
     show();
 }
 
+// Found and drawn as the composition's load found and drew it; a part whose file cannot be drawn
+// shows in its colour at its own size.
+void TPartsForm::LoadReEditSource(const QString &fileName, std::int8_t dirType, const TCellLayout &layout,
+                                  TColorRef color)
+{
+    const TCompositionPlace place = TCompositionPlace::OfEditing(FPaths);
+    const QString path = place.Resolve(fileName, dirType);
+    WatchPreview(path);
+    if (!place.Load(FDirector, path, FSource)) {
+        if (layout.Width > 0 && layout.Height > 0)
+            MakeBlankSource(layout.Width, layout.Height, color);
+        else
+            FillColor(FSource, color);
+    }
+}
+
+void TPartsForm::WatchPreview(const QString &path)
+{
+    FPreviewFile = path;
+    FPreviewWatch.SetFiles(path.isEmpty() ? QStringList() : QStringList{TFileSystem::NativePath(path)});
+}
+
+void TPartsForm::PreviewFileChanged()
+{
+    // The decoded copy is of the file as it was.
+    FDecodedKey.clear();
+    FDecoded = TBitmap();
+    if (!FReEditing) {
+        OnFileSelected(FPreviewFile);
+        return;
+    }
+    // A re-edited part keeps its fields, decoration and clip; only its picture is read again.
+    LoadReEditSource(FReEditFileName, FReEditDirType, FReEditLayout, FReEditColor);
+    OnDecorationChanged(partsInitFrame->getImageInfo());
+}
+
 void TPartsForm::ClearPreview()
 {
+    WatchPreview(QString());
     FDecodedKey.clear();
     FDecoded = TBitmap();
     partsInitFrame->reset();

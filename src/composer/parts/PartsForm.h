@@ -10,6 +10,7 @@
 #include "engine/EDDirector.h"
 #include "engine/ImageInfo.h"
 #include "pixels/Bitmap.h"
+#include "system/FileWatch.h"
 
 #include <QImage>
 #include <QMessageBox>
@@ -122,6 +123,11 @@ private:
     bool LoadInto(const QString &path, TBitmap &bitmap, bool *refused = nullptr);
     // The source picture as a cell without its file shows: `width` x `height` (bounded) in `color`.
     void MakeBlankSource(int width, int height, TColorRef color);
+    // The re-edited part's file into the source picture, or its stand-in when it cannot be drawn.
+    void LoadReEditSource(const QString &fileName, std::int8_t dirType, const TCellLayout &layout, TColorRef color);
+    // The previewed file (logical path; empty: none) is drawn again when another program changes it.
+    void WatchPreview(const QString &path);
+    void PreviewFileChanged();
     // The cell taken from the clipboard, or null when there is none; `offered` tells whether the
     // clipboard held a cell or content format at all, `error` why one held could not be read.
     TImageInfoPtr PastedCell(bool &offered, QString &error) const;
@@ -148,4 +154,6 @@ private:
     QString FReEditFlag;
     // Why the file selected in the folder list could not be loaded; empty when it was.
     QString FLoadFailure;
+    QString FPreviewFile;
+    TFileWatch FPreviewWatch;
 };

@@ -52,6 +52,7 @@ TLYRTmpForm::TLYRTmpForm(const TCompositionDocument &document, QWidget *parent)
     InstallDialogs();
 
     connect(DirListFrame1, &TDirListFrame::entrySelected, this, [this](const QString &path) { PreviewFile(path); });
+    FPreviewWatch.Changed = [this](const QStringList &) { PreviewFile(FPreviewPath); };
     QImage black(kPreviewSide, kPreviewSide, QImage::Format_RGB32);
     black.fill(Qt::black);
     ShowPreview(black);
@@ -359,6 +360,8 @@ void TLYRTmpForm::extBBClick()
 
 void TLYRTmpForm::PreviewFile(const QString &path)
 {
+    FPreviewPath = path;
+    FPreviewWatch.SetFiles({TFileSystem::NativePath(path)});
     TBitmap bitmap;
     if (!FPaths.ExeDir.isEmpty())
         FDirector->SetExeDir(FPaths.ExeDir);

@@ -8,6 +8,7 @@
 #include "composer/model/CompositionDocument.h"
 #include "composer/model/TemplateFile.h"
 #include "engine/PathCtrl.h"
+#include "system/FileWatch.h"
 
 #include <QDialog>
 #include <QImage>
@@ -111,4 +112,7 @@ private:
     QString FTemplateFile;
     QString FSaveProposal;
     QImage FPreview;
+    // The file previewed, drawn again when another program changes it.
+    QString FPreviewPath;
+    TFileWatch FPreviewWatch;
 };

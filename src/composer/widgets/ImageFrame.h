@@ -113,7 +113,7 @@ public:
     // scene's and the other parts', with a guide line for each catch. Off until switched on.
     void SetSnapping(bool on);
     bool Snapping() const { return FSnapping; }
-    // Which parts are lines to snap to (hidden ones are not); null: all.
+    // Which parts are lines to snap to; at first those not hidden in the view.
     void SetSnapVisible(std::function<bool(TPartId)> visible) { FSnap.Visible = std::move(visible); }
 
 signals:
