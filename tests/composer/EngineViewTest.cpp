@@ -13,6 +13,7 @@
 #include "composer/view/ViewForm.h"
 #include "pixels/Raster.h"
 #include "support/Child.h"
+#include "support/Eventually.h"
 #include "textfile/Cp932.h"
 
 #include <QAction>
@@ -191,7 +192,7 @@ TEST_F(EngineViewTest, ADragShowsTheFastCompositeAndTheReleaseTheEnginePicture)
     Document.Composition().SetSelection(Document.Composition().Part(0).Id, {Document.Composition().Part(0).Id});
     Frame().ViewImageMouseUp();
     Document.Composition().SetSelection(0, {});
-    QTRY_VERIFY(Frame().ShowsEnginePicture());
+    ASSERT_EVENTUALLY(Frame().ShowsEnginePicture());
     EXPECT_EQ(engine.LastSerial(), requested + 1);
     EXPECT_EQ(DifferingPixels(Frame().ShownPicture(), RenderSaved()), 0);
 }
@@ -219,7 +220,7 @@ TEST_F(EngineViewTest, AHeldArrowKeyShowsTheFastCompositeAndItsReleaseTheEngineP
     // The key repeats before that drawing arrives: it is of a place the part has left.
     key(QEvent::KeyRelease, true);
     key(QEvent::KeyPress, true);
-    QTRY_VERIFY(!engine.Busy());
+    ASSERT_EVENTUALLY(!engine.Busy());
     EXPECT_FALSE(Frame().ShowsEnginePicture()) << "the drawing of the first press is not shown";
     for (int repeat = 1; repeat < 5; ++repeat) {
         key(QEvent::KeyRelease, true);
@@ -234,7 +235,7 @@ TEST_F(EngineViewTest, AHeldArrowKeyShowsTheFastCompositeAndItsReleaseTheEngineP
     composition.SetSelection(moved, {moved});
     key(QEvent::KeyRelease, false);
     composition.SetSelection(0, {});
-    QTRY_VERIFY(Frame().ShowsEnginePicture());
+    ASSERT_EVENTUALLY(Frame().ShowsEnginePicture());
     EXPECT_EQ(engine.LastSerial(), pressed + 1);
     EXPECT_EQ(DifferingPixels(Frame().ShownPicture(), RenderSaved()), 0);
 }

@@ -7,6 +7,7 @@
 #include "composer/widgets/DirListFrame.h"
 #include "composer/widgets/InitFrame.h"
 #include "support/Child.h"
+#include "support/Eventually.h"
 #include "support/RecordingSink.h"
 
 #include <QCheckBox>
@@ -300,12 +301,12 @@ TEST_F(PartsFormTest, ATypedFlagNameIsDroppedWhenTheListLosesTheFocus)
         SCOPED_TRACE(chosen);
         Child<QComboBox>(Parts, "flagCB")->setCurrentIndex(chosen);
         Child<QComboBox>(Parts, "flagCB")->setFocus();
-        QTRY_VERIFY(Child<QComboBox>(Parts, "flagCB")->hasFocus());
+        ASSERT_EVENTUALLY(Child<QComboBox>(Parts, "flagCB")->hasFocus());
         Child<QComboBox>(Parts, "flagCB")->lineEdit()->selectAll();
         QTest::keyClicks(Child<QComboBox>(Parts, "flagCB"), u"typed"_s);
         EXPECT_EQ(Child<QComboBox>(Parts, "flagCB")->currentText(), u"typed"_s);
         Child<QLineEdit>(Parts, "PartsEdit")->setFocus();
-        QTRY_VERIFY(Child<QLineEdit>(Parts, "PartsEdit")->hasFocus());
+        ASSERT_EVENTUALLY(Child<QLineEdit>(Parts, "PartsEdit")->hasFocus());
         EXPECT_EQ(Child<QComboBox>(Parts, "flagCB")->currentText(),
                   Child<QComboBox>(Parts, "flagCB")->itemText(chosen));
     }

@@ -13,6 +13,7 @@
 #include "engine/ImageDirector.h"
 #include "pixels/BmpCodec.h"
 #include "support/Child.h"
+#include "support/Eventually.h"
 #include "support/RecordingSink.h"
 #include "support/ScriptedHost.h"
 #include "support/Utf8.h"
@@ -127,7 +128,7 @@ TEST_F(QtPump, AClickWaitEndsOnQueuedInputByTheRules)
     }
     // Outside a wait input reaches its window again.
     QCoreApplication::postEvent(&Target, KeyPress(Qt::Key_A));
-    QTRY_COMPARE(Target.Keys, 1);
+    ASSERT_EVENTUALLY(Target.Keys == 1);
 }
 
 TEST_F(QtPump, OtherEventsRunDuringAWaitAndStopEndsIt)

@@ -2,6 +2,7 @@
 // the changed state behind it and the caption's mark, the overwrite question for the name that is
 // actually written, and a typed font name that is saved as shown.
 
+#include "support/Eventually.h"
 #include "texttool/ImageForm.h"
 
 #include "LetterwrightFixture.h"
@@ -263,7 +264,7 @@ TEST_F(UnsavedChangesTest, ThePictureWindowScrollsWhenSmallerThanThePicture)
     form->resize(300, 200);
     QScrollBar *across = form->ScrollBox->horizontalScrollBar();
     QScrollBar *down = form->ScrollBox->verticalScrollBar();
-    QTRY_VERIFY(across->maximum() > 0 && down->maximum() > 0);
+    ASSERT_EVENTUALLY(across->maximum() > 0 && down->maximum() > 0);
     across->setValue(across->maximum());
     down->setValue(down->maximum());
     // The picture's far corner is then in view.
