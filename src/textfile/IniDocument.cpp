@@ -52,6 +52,16 @@ std::optional<QByteArray> EncodeText(const QString &text, QString *error)
     return text.toLatin1();
 }
 
+// EncodeText would succeed; nothing is built for ASCII.
+bool Encodable(const QString &text, QString *error)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return TCp932::Encode(text, error).has_value();
+    }
+    return true;
+}
+
 } // namespace
 
 bool TIniDocument::Load(const QString &logicalPath, QString *error)
@@ -374,14 +384,15 @@ bool TIniDocument::TSectionView::ReadBool(QStringView key, bool defaultValue) co
 
 bool TIniDocument::WriteString(const QString &section, const QString &key, const QString &value, QString *error)
 {
-    if (!CheckNames(section, key, value, error))
+    // The section, key and value must be writable (the line's and the header's brackets and "="
+    // are ASCII, the same in CP932).
+    if (!CheckNames(section, key, value, error) || !Encodable(section, error) || !Encodable(key, error) ||
+        !Encodable(value, error))
         return false;
-    const QString text = key + QLatin1Char('=') + value;
-    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
-    const std::optional<QByteArray> headerBytes = EncodeText(header, error);
-    const std::optional<QByteArray> bytes = headerBytes ? EncodeText(text, error) : std::nullopt;
-    if (!bytes)
-        return false;
+    const auto keyLine = [&] {
+        const QString text = key + QLatin1Char('=') + value;
+        return MakeLine(text, *EncodeText(text, nullptr), WindowsEol());
+    };
 
     if (TRange *s = FindSection(section)) {
         const qsizetype at = FindKey(*s, key);
@@ -390,28 +401,37 @@ bool TIniDocument::WriteString(const QString &section, const QString &key, const
             // value written again as it stands leaves the line's bytes as they were.
             const TLine old = FLines[s->First + at];
             const QStringView oldText = TextOf(old);
-            const QString kept = oldText.first(TIniLine::Parse(oldText).ValueStart).toString() + value;
+            const qsizetype valueStart = TIniLine::Parse(oldText).ValueStart;
+            if (oldText.sliced(valueStart) == value)
+                return true;
+            const QString kept = oldText.first(valueStart).toString() + value;
             const std::optional<QByteArray> keptBytes = EncodeText(kept, nullptr);
             const QByteArray eol = RawOf(old).sliced(old.ByteLength).toByteArray();
             Release(old);
-            FLines[s->First + at] = keptBytes ? MakeLine(kept, *keptBytes, eol) : MakeLine(text, *bytes, eol);
+            if (keptBytes) {
+                FLines[s->First + at] = MakeLine(kept, *keptBytes, eol);
+            } else {
+                const QString text = key + QLatin1Char('=') + value;
+                FLines[s->First + at] = MakeLine(text, *EncodeText(text, nullptr), eol);
+            }
             return true;
         }
         qsizetype last = qsizetype(s->Count) - 1;
         while (last > 0 && TIniLine::TKind(FLines[s->First + last].Kind) == TIniLine::TKind::Blank)
             --last;
         EnsureEol(FLines[s->First + last]);
-        InsertLine(*s, last + 1, MakeLine(text, *bytes, WindowsEol()));
+        InsertLine(*s, last + 1, keyLine());
         return true;
     }
 
     if (TLine *last = LastLine())
         EnsureEol(*last);
     const TRange added{quint32(FLines.size()), 2};
-    const TLine headerLine = MakeLine(header, *headerBytes, WindowsEol());
-    const TLine keyLine = MakeLine(text, *bytes, WindowsEol());
+    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+    const TLine headerLine = MakeLine(header, *EncodeText(header, nullptr), WindowsEol());
+    const TLine line = keyLine();
     FLines.push_back(headerLine);
-    FLines.push_back(keyLine);
+    FLines.push_back(line);
     FFirstSection.insert(FoldedName(added), qsizetype(FSections.size()));
     FSections.push_back(added);
     return true;
