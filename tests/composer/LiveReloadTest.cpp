@@ -148,6 +148,43 @@ TEST_F(LiveReloadTest, AChangedPictureIsDrawnAgainInBothPicturesKeepingTheEditsW
     EXPECT_EQ(PixelAt(frame.ShownPicture(), 1, 1), PixelOf(kRedRef));
 }
 
+TEST_F(LiveReloadTest, APictureInsideANestedCompositionTwoLevelsDeepIsDrawnAgain)
+{
+    // a.lyr1 -> nest/mid.lyr1 -> nest/deep/inner.lyr1 -> nest/deep/pic.bmp, each named beside the
+    // composition that names it, as the background or as a cell.
+    const struct {
+        const char *what;
+        const char *section;
+        const char *cellKeys;
+    } cases[] = {
+        {"background", "[init]\r\n", ""},
+        {"cell", "[init]\r\n[中]\r\n", "transparent=0\r\n"},
+    };
+    QDir().mkpath(File("nest/deep"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString section = QString::fromUtf8(c.section);
+        const QString keys = QString::fromUtf8(c.cellKeys);
+        WriteInPlace(File("nest/deep/pic.bmp"), Bmp(kRedRef));
+        WriteSettings("nest/deep/inner.lyr1", section + QStringLiteral("fileName=pic.bmp\r\ndirtype=1\r\n") + keys);
+        WriteSettings("nest/mid.lyr1", section + QStringLiteral("fileName=deep\\inner.lyr1\r\ndirtype=1\r\n") + keys);
+        WriteSettings("a.lyr1", QStringLiteral("[init]\r\n[外]\r\nfileName=nest\\mid.lyr1\r\ndirtype=1\r\n") + keys);
+        Open("a.lyr1");
+        ASSERT_EQ(PixelAt(First().Picture, 0, 0), PixelOf(kRedRef));
+        EXPECT_TRUE(
+            Document.LiveReload().WatchedFiles().contains(QFileInfo(File("nest/deep/pic.bmp")).absoluteFilePath()))
+            << Document.LiveReload().WatchedFiles().join(u' ').toStdString();
+
+        for (TColorRef color : {kBlueRef, kGreenRef}) {
+            SCOPED_TRACE(color);
+            WriteByRename(File("nest/deep/pic.bmp"), Bmp(color));
+            ASSERT_TRUE(Soon([&] { return PixelAt(First().Picture, 0, 0) == PixelOf(color); }))
+                << PixelAt(First().Picture, 0, 0);
+        }
+        EXPECT_FALSE(Document.IsModified());
+    }
+}
+
 TEST_F(LiveReloadTest, ARemovedPictureDrawsAsMissingAndComesBackWhenRestored)
 {
     WriteSettings("a.lyr1", QStringLiteral("[init]\r\n[赤]\r\nfileName=red.bmp\r\ndirtype=1\r\nwidth=8\r\nheight=6\r\n"
@@ -302,6 +339,27 @@ TEST_F(LiveReloadWindowTest, ThePartsWindowPreviewFollowsItsFile)
     ASSERT_EQ(PixelAt(parts.PreviewPicture(), 0, 0), PixelOf(kRedRef));
     WriteByRename(Sample("own.bmp"), Bmp(kBlueRef));
     ASSERT_TRUE(Soon([&] { return PixelAt(parts.PreviewPicture(), 0, 0) == PixelOf(kBlueRef); }));
+}
+
+TEST_F(LiveReloadWindowTest, ThePartsWindowPreviewOfANestedCompositionFollowsThePicturesInside)
+{
+    auto window = MakeWindow();
+    OpenOwn(*window);
+    WriteInPlace(Sample("inner.lyr1"), *TCp932::Encode(QStringLiteral("[init]\r\nfileName=own.bmp\r\ndirtype=1\r\n")));
+    WriteInPlace(Sample("outer.lyr1"), *TCp932::Encode(QStringLiteral(
+                                           "[init]\r\n[中]\r\nfileName=inner.lyr1\r\ndirtype=1\r\ntransparent=0\r\n")));
+    TPartsForm &parts = *window->PartsForm();
+    // Shown once before, so that a copy kept of the first drawing would show again.
+    parts.OnFileSelected(Sample("outer.lyr1"));
+    parts.OnFileSelected(Sample("own.bmp"));
+    parts.OnFileSelected(Sample("outer.lyr1"));
+    ASSERT_EQ(PixelAt(parts.PreviewPicture(), 0, 0), PixelOf(kRedRef));
+    for (TColorRef color : {kBlueRef, kGreenRef}) {
+        SCOPED_TRACE(color);
+        WriteByRename(Sample("own.bmp"), Bmp(color));
+        ASSERT_TRUE(Soon([&] { return PixelAt(parts.PreviewPicture(), 0, 0) == PixelOf(color); }))
+            << PixelAt(parts.PreviewPicture(), 0, 0);
+    }
 }
 
 } // namespace

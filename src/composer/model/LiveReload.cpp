@@ -2,6 +2,7 @@
 
 #include "composer/model/CompositionFile.h"
 #include "composer/model/CompositionPlace.h"
+#include "composer/model/DrawnFiles.h"
 #include "composer/model/LoadFailure.h"
 #include "composer/model/PictureLoad.h"
 #include "engine/PathCtrl.h"
@@ -13,10 +14,9 @@
 
 namespace {
 
-// The path the watcher is given and reports: native and absolute.
 QString Native(const QString &logical)
 {
-    return logical.isEmpty() ? QString() : QFileInfo(TFileSystem::NativePath(logical)).absoluteFilePath();
+    return TDrawnFiles::Native(logical);
 }
 
 bool IsComposition(const QString &path)

@@ -1,6 +1,7 @@
 #include "composer/parts/PartsForm.h"
 
 #include "composer/model/CompositionPlace.h"
+#include "composer/model/DrawnFiles.h"
 #include "composer/model/LoadFailure.h"
 #include "composer/widgets/DirListFrame.h"
 #include "composer/widgets/InitFrame.h"
@@ -301,10 +302,11 @@ void TPartsForm::OnFileSelected(const QString &path)
         BlankViewArea();
         return;
     }
-    WatchPreview(path);
     const QString ext = TLogicalPath::ExtractFileExt(path);
     FLoadFailure.clear();
+    TDrawnFiles drawn(FDirector);
     const bool loaded = LoadInto(path, FSource);
+    WatchPreview(path, drawn.WithFile(path));
     if (!loaded && ext != QStringLiteral(".wav")) {
         // Nothing of the file before stays in the preview: "配置" would place it under this name.
         FSource = TBitmap(0, 0);
@@ -394,8 +396,10 @@ void TPartsForm::LoadReEditSource(const QString &fileName, std::int8_t dirType, 
 {
     const TCompositionPlace place = TCompositionPlace::OfEditing(FPaths);
     const QString path = place.Resolve(fileName, dirType);
-    WatchPreview(path);
-    if (!place.Load(FDirector, path, FSource)) {
+    TDrawnFiles drawn(FDirector);
+    const bool loaded = place.Load(FDirector, path, FSource);
+    WatchPreview(path, drawn.WithFile(path));
+    if (!loaded) {
         if (layout.Width > 0 && layout.Height > 0)
             MakeBlankSource(layout.Width, layout.Height, color);
         else
@@ -403,10 +407,13 @@ void TPartsForm::LoadReEditSource(const QString &fileName, std::int8_t dirType, 
     }
 }
 
-void TPartsForm::WatchPreview(const QString &path)
+void TPartsForm::WatchPreview(const QString &path, const QStringList &drawn)
 {
     FPreviewFile = path;
-    FPreviewWatch.SetFiles(path.isEmpty() ? QStringList() : QStringList{TFileSystem::NativePath(path)});
+    if (path.isEmpty())
+        FPreviewWatch.SetFiles({});
+    else
+        FPreviewWatch.SetFiles(drawn.isEmpty() ? QStringList{TDrawnFiles::Native(path)} : drawn);
 }
 
 void TPartsForm::PreviewFileChanged()

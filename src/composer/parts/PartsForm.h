@@ -125,8 +125,9 @@ private:
     void MakeBlankSource(int width, int height, TColorRef color);
     // The re-edited part's file into the source picture, or its stand-in when it cannot be drawn.
     void LoadReEditSource(const QString &fileName, std::int8_t dirType, const TCellLayout &layout, TColorRef color);
-    // The previewed file (logical path; empty: none) is drawn again when another program changes it.
-    void WatchPreview(const QString &path);
+    // The previewed file (logical path; empty: none) is drawn again when another program changes it
+    // or, for a composition, any file its drawing opened (`drawn`).
+    void WatchPreview(const QString &path, const QStringList &drawn = {});
     void PreviewFileChanged();
     // The cell taken from the clipboard, or null when there is none; `offered` tells whether the
     // clipboard held a cell or content format at all, `error` why one held could not be read.

@@ -1,5 +1,6 @@
 #include "composer/template/LYRTmpForm.h"
 
+#include "composer/model/DrawnFiles.h"
 #include "composer/widgets/DirListFrame.h"
 #include "composer/widgets/ListMessageBox.h"
 #include "desktop/FormFont.h"
@@ -361,11 +362,15 @@ void TLYRTmpForm::extBBClick()
 void TLYRTmpForm::PreviewFile(const QString &path)
 {
     FPreviewPath = path;
-    FPreviewWatch.SetFiles({TFileSystem::NativePath(path)});
     TBitmap bitmap;
     if (!FPaths.ExeDir.isEmpty())
         FDirector->SetExeDir(FPaths.ExeDir);
-    FDirector->LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0);
+    {
+        // A composition is drawn again when a file it names changes too.
+        TDrawnFiles drawn(*FDirector);
+        FDirector->LoadFileFrom(TLogicalPath::ExtractFileDir(path), path, bitmap, 0);
+        FPreviewWatch.SetFiles(drawn.WithFile(path));
+    }
     DirListFrame1->SetListHint(TLogicalPath::ExtractFileExt(path) == u".lyr1" ? TEDDirector::ReadComment(path)
                                                                               : QString());
     QImage shown(kPreviewSide, kPreviewSide, QImage::Format_RGB32);
