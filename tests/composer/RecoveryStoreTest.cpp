@@ -49,7 +49,8 @@ protected:
 TEST_F(RecoveryStoreTest, AnEntryLeftBehindReadsBackAsWritten)
 {
     // CP932 bytes, a NUL and a blank line: the payload is bytes, not text.
-    const QByteArray payload("[init]\r\nname=\x83\x65\x83\x58\x83\x67\0\n\nend", 30);
+    static const char bytes[] = "[init]\r\nname=\x83\x65\x83\x58\x83\x67\0\n\nend";
+    const QByteArray payload(bytes, sizeof bytes - 1);
     {
         TRecoveryStore running(Folder(), u"Layerwright"_s);
         ASSERT_TRUE(running.Write(Record("old", FTime)));

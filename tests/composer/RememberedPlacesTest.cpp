@@ -75,6 +75,7 @@ TEST_F(RememberedPlacesTest, SeparateWindowsAndChoicesComeBackWhereTheAuthorLeft
         Child<QAction>(*window, "editorDrawingItem")->trigger();
         Child<QAction>(*window, "copyModeItem3")->trigger();
         Child<QAction>(*window, "snapItem")->trigger();
+        Child<QAction>(*window, "pasteOffsetItem")->trigger();
         window->close();
     }
     const auto window = Start();
@@ -86,6 +87,8 @@ TEST_F(RememberedPlacesTest, SeparateWindowsAndChoicesComeBackWhereTheAuthorLeft
     EXPECT_TRUE(Child<QAction>(*window, "copyModeItem3")->isChecked());
     EXPECT_FALSE(Child<QAction>(*window, "snapItem")->isChecked());
     EXPECT_FALSE(window->ViewForm()->Snapping());
+    EXPECT_FALSE(Child<QAction>(*window, "pasteOffsetItem")->isChecked());
+    EXPECT_EQ(window->ViewForm()->PasteOffsetStep, 0);
     // Opening a scenario shows them where they were, not placed anew beside the main window.
     OpenScenario(*window);
     EXPECT_EQ(Place(window->PartsForm()), parts);

@@ -81,7 +81,7 @@ TLayerwright::TLayerwright(const QString &exeDir, bool mdi, QWidget *parent) : Q
 
     CreateActions();
     CreateDrawingActions();
-    CreateSnapAction();
+    CreateArrangingActions();
     CreateMenus();
     CreateToolBar();
     InstallDialogs();
@@ -249,6 +249,7 @@ void TLayerwright::CreateDrawingActions()
     // Hidden parts are said for as long as there are any, whatever else the status bar shows.
     auto *hidden = new QLabel(statusBar());
     hidden->setObjectName(QStringLiteral("hiddenPartsLabel"));
+    hidden->setToolTip(QStringLiteral("隠したパーツはビューに描かないだけで、保存するファイルには残ります。"));
     hidden->hide();
     statusBar()->addPermanentWidget(hidden);
     connect(FView, &TViewForm::hiddenNote, hidden, [hidden](const QString &text) {
@@ -257,7 +258,7 @@ void TLayerwright::CreateDrawingActions()
     });
 }
 
-void TLayerwright::CreateSnapAction()
+void TLayerwright::CreateArrangingActions()
 {
     snapItem = new QAction(QStringLiteral("スナップとガイド"), this);
     snapItem->setObjectName(QStringLiteral("snapItem"));
@@ -267,6 +268,14 @@ void TLayerwright::CreateSnapAction()
     snapItem->setChecked(true);
     FView->SetSnapping(true);
     connect(snapItem, &QAction::toggled, FView, &TViewForm::SetSnapping);
+
+    pasteOffsetItem = new QAction(QStringLiteral("貼り付けをずらす"), this);
+    pasteOffsetItem->setObjectName(QStringLiteral("pasteOffsetItem"));
+    pasteOffsetItem->setCheckable(true);
+    pasteOffsetItem->setStatusTip(
+        QStringLiteral("コピーしたパーツの上に貼り付けるとき、右下へ 10 ピクセルずつずらして置く"));
+    pasteOffsetItem->setChecked(FView->PasteOffsetStep != 0);
+    connect(pasteOffsetItem, &QAction::toggled, this, [this](bool on) { FView->PasteOffsetStep = on ? 10 : 0; });
 }
 
 void TLayerwright::CreateMenus()
@@ -294,6 +303,7 @@ void TLayerwright::CreateMenus()
     show->addAction(snapItem);
     QMenu *options = menu(QStringLiteral("オプション"), QString());
     options->addAction(StayOnTop1);
+    options->addAction(pasteOffsetItem);
     options->addSeparator();
     for (QAction *item : CopyModeItems)
         options->addAction(item);

@@ -137,12 +137,13 @@ private:
     // What the view shows: the engine's drawing, the editor's, the difference of the two.
     std::array<QAction *, 3> DrawingItems;
     QAction *fitToWindowItem;
-    QAction *snapItem; // moves and resizes snap
+    QAction *snapItem;        // moves and resizes snap
+    QAction *pasteOffsetItem; // pasted cells over their originals move aside
     QAction *HelpAbout1;
 
     void CreateActions();
     void CreateDrawingActions();
-    void CreateSnapAction();
+    void CreateArrangingActions();
     void CreateMenus();
     void CreateToolBar();
     void FollowDocument();
@@ -182,7 +183,7 @@ private:
     QString FCaptionPath;
     bool FTemplateRunning = false;
     bool FToolWindowsPlaced = false;
-    TLayerwrightPlaces *FPlaces = nullptr; // owned (child object); null until RememberPlaces
+    TLayerwrightPlaces *FPlaces = nullptr;  // owned (child object); null until RememberPlaces
     TDocumentRecovery *FRecovery = nullptr; // owned (child object)
     bool FAskingReload = false;
 };

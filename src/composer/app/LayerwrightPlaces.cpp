@@ -21,6 +21,7 @@ const QString kZoom = QStringLiteral("view/zoom");
 const QString kDrawing = QStringLiteral("view/drawing");
 const QString kCopyMode = QStringLiteral("edit/copyMode");
 const QString kSnapping = QStringLiteral("view/snapping");
+const QString kPasteOffset = QStringLiteral("edit/pasteOffset");
 // In the order of TViewDrawing.
 const QStringList kDrawings{QStringLiteral("engine"), QStringLiteral("editor"), QStringLiteral("difference")};
 // Wider than the image frame offers, so that a later, larger choice of it is not taken for damage.
@@ -86,6 +87,7 @@ void TLayerwrightPlaces::RestoreChoices()
         FWindow.DrawingItems[drawing]->trigger();
     FWindow.SetCopyMode(static_cast<std::uint8_t>(FStore.Number(kCopyMode, FWindow.CopyMode(), 1, 4)));
     FWindow.snapItem->setChecked(FStore.Number(kSnapping, 1, 0, 1) == 1);
+    FWindow.pasteOffsetItem->setChecked(FStore.Number(kPasteOffset, 1, 0, 1) == 1);
 }
 
 void TLayerwrightPlaces::KeepChoices()
@@ -94,6 +96,7 @@ void TLayerwrightPlaces::KeepChoices()
     FStore.SetChoice(kDrawing, kDrawings[static_cast<int>(FWindow.FView->EngineView().Drawing())]);
     FStore.SetNumber(kCopyMode, FWindow.CopyMode());
     FStore.SetNumber(kSnapping, FWindow.snapItem->isChecked() ? 1 : 0);
+    FStore.SetNumber(kPasteOffset, FWindow.pasteOffsetItem->isChecked() ? 1 : 0);
     FStore.Sync();
 }
 

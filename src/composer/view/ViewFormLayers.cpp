@@ -62,7 +62,7 @@ QString TViewForm::HiddenNote() const
     int count = 0;
     for (const TPartId id : hidden)
         count += FComposition.IndexOf(id) >= 0;
-    return count == 0 ? QString() : QStringLiteral("隠しているパーツ：%1 個（保存には影響しません）").arg(count);
+    return count == 0 ? QString() : QStringLiteral("隠しているパーツ：%1 個").arg(count);
 }
 
 void TViewForm::ShowFieldsLocked()
