@@ -98,6 +98,8 @@ TFolderThumbnails::TFolderThumbnails(QListWidget *list) : QObject(list), FList(l
 
     FAskTimer.setSingleShot(true);
     connect(&FAskTimer, &QTimer::timeout, this, [this] { AskVisibleFirst(); });
+    FMoreTimer.setSingleShot(true);
+    connect(&FMoreTimer, &QTimer::timeout, this, [this] { AskMore(); });
     const auto askSoon = [this] {
         if (!FAskTimer.isActive())
             FAskTimer.start(kScrollPauseMs);
@@ -164,6 +166,9 @@ void TFolderThumbnails::Clear()
     FRows.clear();
     FRowOf.clear();
     FAskTimer.stop();
+    FMoreTimer.stop();
+    FOrder.clear();
+    FWanted.clear();
     FThumbnailer->SetWanted({});
 }
 
@@ -210,27 +215,46 @@ void TFolderThumbnails::AskVisibleFirst()
         return;
     const auto [first, last] = VisibleRows();
     const int rows = int(FRows.size());
-    std::vector<TThumbnailKey> wanted;
-    wanted.reserve(FRows.size());
-    const auto want = [&](int from, int to) {
-        for (int i = std::max(from, 0); i < std::min(to, rows); ++i) {
-            TRow &row = FRows[std::size_t(i)];
-            if (row.Path.isEmpty() || row.Shown)
-                continue;
-            if (!row.Key) {
-                const QFileInfo info(row.Path);
-                row.Key = TThumbnailKey{row.Path, info.size(), info.lastModified().toMSecsSinceEpoch()};
-            }
-            if (const std::optional<TThumbnail> cached = FThumbnailer->Cached(*row.Key))
-                Show(i, *cached);
-            else
-                wanted.push_back(*row.Key);
-        }
+    FOrder.clear();
+    FOrder.reserve(FRows.size());
+    const auto order = [&](int from, int to) {
+        for (int i = std::max(from, 0); i < std::min(to, rows); ++i)
+            FOrder.push_back(i);
     };
-    want(first, last + 1);
-    want(last + 1, rows);
-    want(0, first);
-    FThumbnailer->SetWanted(wanted);
+    order(first, last + 1);
+    order(last + 1, rows);
+    order(0, first);
+    FNext = 0;
+    FWanted.clear();
+    AskMore();
+}
+
+void TFolderThumbnails::AskMore()
+{
+    // More than a screenful of the largest icons: what is on screen is asked for at once.
+    constexpr std::size_t kBatch = 256;
+    const bool firstBatch = FNext == 0;
+    const std::size_t end = std::min(FOrder.size(), FNext + kBatch);
+    for (; FNext < end; ++FNext) {
+        const int i = FOrder[FNext];
+        TRow &row = FRows[std::size_t(i)];
+        if (row.Path.isEmpty() || row.Shown)
+            continue;
+        if (!row.Key) {
+            const QFileInfo info(row.Path);
+            row.Key = TThumbnailKey{row.Path, info.size(), info.lastModified().toMSecsSinceEpoch()};
+        }
+        if (const std::optional<TThumbnail> cached = FThumbnailer->Cached(*row.Key))
+            Show(i, *cached);
+        else
+            FWanted.push_back(*row.Key);
+    }
+    // The workers start on the first batch; the whole list replaces it once it is known.
+    const bool done = FNext == FOrder.size();
+    if (firstBatch || done)
+        FThumbnailer->SetWanted(FWanted);
+    if (!done)
+        FMoreTimer.start(0);
 }
 
 void TFolderThumbnails::OnReady(const TThumbnailKey &key, const TThumbnail &thumbnail)

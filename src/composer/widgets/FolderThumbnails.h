@@ -63,8 +63,11 @@ private:
     void MakeThumbnailer(std::shared_ptr<TThumbnailCache> cache);
     void ApplyLook();
     void Remember() const;
-    // The files not yet shown, those on screen first, then those below and above.
+    // The files not yet shown, those on screen first, then those below and above. Their sizes and
+    // times are asked of the disk a batch per turn of the event loop (AskMore), so a folder of
+    // thousands lists as fast as without thumbnails.
     void AskVisibleFirst();
+    void AskMore();
     std::pair<int, int> VisibleRows() const;
     void Show(int row, const TThumbnail &thumbnail);
     void OnReady(const TThumbnailKey &key, const TThumbnail &thumbnail);
@@ -81,4 +84,9 @@ private:
     std::vector<TRow> FRows; // by list row
     QHash<QString, int> FRowOf;
     QTimer FAskTimer;
+    // The rows in the order they are asked for, how many are taken, and what is wanted so far.
+    std::vector<int> FOrder;
+    std::size_t FNext = 0;
+    std::vector<TThumbnailKey> FWanted;
+    QTimer FMoreTimer;
 };
