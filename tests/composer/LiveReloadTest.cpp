@@ -16,6 +16,7 @@
 #include "composer/widgets/ImageFrame.h"
 #include "pixels/BmpCodec.h"
 #include "support/Child.h"
+#include "support/Eventually.h"
 #include "textfile/Cp932.h"
 
 #include <QDateTime>
@@ -29,13 +30,6 @@
 #include <filesystem>
 
 namespace {
-
-// Waits, handling events, until `condition` holds (false when it never does within the time
-// allowed); gtest reports the failure, which QTRY_ macros would not in this runner.
-template <class F> bool Soon(F condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
 
 constexpr TColorRef kRedRef = 0x000000FF;
 constexpr TColorRef kBlueRef = 0x00FF0000;
@@ -128,7 +122,7 @@ TEST_F(LiveReloadTest, AChangedPictureIsDrawnAgainInBothPicturesKeepingTheEditsW
     QSignalSpy reloaded(&Document.LiveReload(), &TLiveReload::reloaded);
 
     WriteInPlace(File("red.bmp"), Bmp(kBlueRef));
-    ASSERT_TRUE(Soon([&] { return PixelAt(First().Picture, 0, 0) == PixelOf(kBlueRef); }));
+    ASSERT_EVENTUALLY(PixelAt(First().Picture, 0, 0) == PixelOf(kBlueRef));
     EXPECT_EQ(First().Layout().X, 15) << "the move is kept";
     EXPECT_EQ(Document.Composition().UndoStack()->count(), 1) << "no undo step of its own";
     EXPECT_TRUE(Document.IsModified());
@@ -143,7 +137,7 @@ TEST_F(LiveReloadTest, AChangedPictureIsDrawnAgainInBothPicturesKeepingTheEditsW
 
     // The background is followed the same way.
     WriteInPlace(File("back.bmp"), Bmp(kRedRef, 40, 30));
-    ASSERT_TRUE(Soon([&] { return PixelAt(Document.Composition().Background().Picture, 0, 0) == PixelOf(kRedRef); }));
+    ASSERT_EVENTUALLY(PixelAt(Document.Composition().Background().Picture, 0, 0) == PixelOf(kRedRef));
     view.EngineView().Settle();
     EXPECT_EQ(PixelAt(frame.ShownPicture(), 1, 1), PixelOf(kRedRef));
 }
@@ -178,8 +172,7 @@ TEST_F(LiveReloadTest, APictureInsideANestedCompositionTwoLevelsDeepIsDrawnAgain
         for (TColorRef color : {kBlueRef, kGreenRef}) {
             SCOPED_TRACE(color);
             WriteByRename(File("nest/deep/pic.bmp"), Bmp(color));
-            ASSERT_TRUE(Soon([&] { return PixelAt(First().Picture, 0, 0) == PixelOf(color); }))
-                << PixelAt(First().Picture, 0, 0);
+            ASSERT_EVENTUALLY(PixelAt(First().Picture, 0, 0) == PixelOf(color)) << PixelAt(First().Picture, 0, 0);
         }
         EXPECT_FALSE(Document.IsModified());
     }
@@ -194,11 +187,11 @@ TEST_F(LiveReloadTest, ARemovedPictureDrawsAsMissingAndComesBackWhenRestored)
 
     ASSERT_TRUE(QFile::remove(File("red.bmp")));
     // As on load: a stand-in of the part's size in its colour.
-    ASSERT_TRUE(Soon([&] { return PixelAt(First().Picture, 0, 0) == PixelOf(kGreenRef); }));
+    ASSERT_EVENTUALLY(PixelAt(First().Picture, 0, 0) == PixelOf(kGreenRef));
     EXPECT_EQ(First().Picture.Width(), 8);
 
     WriteInPlace(File("red.bmp"), Bmp(kBlueRef));
-    ASSERT_TRUE(Soon([&] { return PixelAt(First().Picture, 0, 0) == PixelOf(kBlueRef); }));
+    ASSERT_EVENTUALLY(PixelAt(First().Picture, 0, 0) == PixelOf(kBlueRef));
     EXPECT_FALSE(Document.IsModified());
 }
 
@@ -209,8 +202,7 @@ TEST_F(LiveReloadTest, APictureSavedByRenameIsFollowedEveryTime)
     for (TColorRef color : {kBlueRef, kGreenRef, kRedRef}) {
         SCOPED_TRACE(color);
         WriteByRename(File("red.bmp"), Bmp(color));
-        ASSERT_TRUE(Soon([&] { return PixelAt(First().Picture, 0, 0) == PixelOf(color); }))
-            << PixelAt(First().Picture, 0, 0);
+        ASSERT_EVENTUALLY(PixelAt(First().Picture, 0, 0) == PixelOf(color)) << PixelAt(First().Picture, 0, 0);
     }
 }
 
@@ -238,7 +230,7 @@ TEST_F(LiveReloadTest, AReplacementThatIsDamagedOrTooLargeDrawsAsMissingWithItsR
         Open("a.lyr1");
         QSignalSpy reloaded(&Document.LiveReload(), &TLiveReload::reloaded);
         WriteInPlace(File("red.bmp"), c.bytes);
-        ASSERT_TRUE(Soon([&] { return reloaded.count() == 1; }));
+        ASSERT_EVENTUALLY(reloaded.count() == 1);
         EXPECT_EQ(PixelAt(First().Picture, 0, 0), PixelOf(kGreenRef));
         EXPECT_TRUE(reloaded.at(0).at(0).toString().contains(c.reason))
             << reloaded.at(0).at(0).toString().toStdString();
@@ -274,7 +266,7 @@ TEST_F(LiveReloadWindowTest, TheOpenFileChangedOutsideWithoutUnsavedEditsIsReadA
     int asked = 0;
     window->AskReloadChanged = [&asked](const QString &) { return ++asked, false; };
     ChangeOutside();
-    ASSERT_TRUE(Soon([&] { return window->Document().Composition().Count() == 2; }));
+    ASSERT_EVENTUALLY(window->Document().Composition().Count() == 2);
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(window->IsModified());
     EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("読み込み直しました")));
@@ -294,7 +286,7 @@ TEST_F(LiveReloadWindowTest, TheOpenFileChangedOutsideWithUnsavedEditsIsReadAgai
         QStringList asked;
         window->AskReloadChanged = [&asked, reload](const QString &name) { return asked << name, reload; };
         ChangeOutside();
-        ASSERT_TRUE(Soon([&] { return asked.size() == 1; }));
+        ASSERT_EVENTUALLY(asked.size() == 1);
         EXPECT_TRUE(asked.front().contains(QStringLiteral("own.lyr1")));
         if (reload) {
             EXPECT_EQ(composition.Count(), 2);
@@ -323,7 +315,7 @@ TEST_F(LiveReloadWindowTest, OurOwnSaveIsNotAChangeFromOutside)
     ASSERT_TRUE(window->FileSave1Execute());
     // A change from outside after our save: once it is seen, anything our save stirred up has been.
     WriteInPlace(Sample("own.bmp"), Bmp(kBlueRef));
-    ASSERT_TRUE(Soon([&] { return reloaded.count() == 1; }));
+    ASSERT_EVENTUALLY(reloaded.count() == 1);
     EXPECT_EQ(outside.count(), 0);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(composition.Part(0).Layout().X, 44);
@@ -338,7 +330,7 @@ TEST_F(LiveReloadWindowTest, ThePartsWindowPreviewFollowsItsFile)
     parts.OnFileSelected(Sample("own.bmp"));
     ASSERT_EQ(PixelAt(parts.PreviewPicture(), 0, 0), PixelOf(kRedRef));
     WriteByRename(Sample("own.bmp"), Bmp(kBlueRef));
-    ASSERT_TRUE(Soon([&] { return PixelAt(parts.PreviewPicture(), 0, 0) == PixelOf(kBlueRef); }));
+    ASSERT_EVENTUALLY(PixelAt(parts.PreviewPicture(), 0, 0) == PixelOf(kBlueRef));
 }
 
 TEST_F(LiveReloadWindowTest, ThePartsWindowPreviewOfANestedCompositionFollowsThePicturesInside)
@@ -357,7 +349,7 @@ TEST_F(LiveReloadWindowTest, ThePartsWindowPreviewOfANestedCompositionFollowsThe
     for (TColorRef color : {kBlueRef, kGreenRef}) {
         SCOPED_TRACE(color);
         WriteByRename(Sample("own.bmp"), Bmp(color));
-        ASSERT_TRUE(Soon([&] { return PixelAt(parts.PreviewPicture(), 0, 0) == PixelOf(color); }))
+        ASSERT_EVENTUALLY(PixelAt(parts.PreviewPicture(), 0, 0) == PixelOf(color))
             << PixelAt(parts.PreviewPicture(), 0, 0);
     }
 }

@@ -2,19 +2,13 @@
 // unsaved, and only when the author says so when something is.
 
 #include "LetterwrightFixture.h"
+#include "support/Eventually.h"
 
 #include <QPlainTextEdit>
 
 #include <filesystem>
 
 namespace {
-
-// Waits, handling events, until `condition` holds (false when it never does within the time
-// allowed); gtest reports the failure, which QTRY_ macros would not in this runner.
-template <class F> bool Soon(F condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
 
 class LetterwrightReloadTest : public LetterwrightTest {
 protected:
@@ -43,12 +37,12 @@ TEST_F(LetterwrightReloadTest, TheDocumentChangedOutsideIsShownAgainWhenNothingI
     const QString path = WriteDocument(u"letter.scrb"_s, {}, {u"元の本文"_s});
     Open(path);
     ChangeOutside(path, u"外で書いた本文"_s);
-    ASSERT_TRUE(Soon([&] { return Body().contains(u"外で書いた本文"_s); }));
+    ASSERT_EVENTUALLY(Body().contains(u"外で書いた本文"_s));
     EXPECT_TRUE(FAskedReload.isEmpty());
     EXPECT_FALSE(FWindow.isWindowModified());
     // Followed again after the rename.
     ChangeOutside(path, u"二度目"_s);
-    ASSERT_TRUE(Soon([&] { return Body().contains(u"二度目"_s); }));
+    ASSERT_EVENTUALLY(Body().contains(u"二度目"_s));
 }
 
 TEST_F(LetterwrightReloadTest, WithUnsavedChangesTheAuthorIsAskedAndTheAnswerFollowed)
@@ -63,7 +57,7 @@ TEST_F(LetterwrightReloadTest, WithUnsavedChangesTheAuthorIsAskedAndTheAnswerFol
         FAskedReload.clear();
         FReloadAnswer = reload;
         ChangeOutside(path, u"外で書いた本文"_s);
-        ASSERT_TRUE(Soon([&] { return FAskedReload.size() == 1; }));
+        ASSERT_EVENTUALLY(FAskedReload.size() == 1);
         EXPECT_TRUE(FAskedReload.front().contains(u"letter.scrb"_s));
         EXPECT_EQ(Body().contains(u"外で書いた本文"_s), reload);
         EXPECT_EQ(Body().contains(u"手元の編集"_s), !reload);
