@@ -131,8 +131,11 @@ TEST(Thumbnails, AreKeptByPathSizeAndTimeInMemoryAndOnDisk)
     }
 
     // A damaged cache file is a miss, drawn again, not a broken thumbnail.
-    WriteBytes(cache.DiskFile(key), "not a picture");
-    EXPECT_FALSE(reopened.ReadDisk(key));
+    // An empty one too (a save a full disk cut short can leave it).
+    for (const char *bytes : {"not a picture", ""}) {
+        WriteBytes(cache.DiskFile(key), bytes);
+        EXPECT_FALSE(reopened.ReadDisk(key)) << '"' << bytes << '"';
+    }
 }
 
 TEST(Thumbnails, DiskCacheKeepsUnderItsCapDroppingTheOldest)

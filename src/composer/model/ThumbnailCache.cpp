@@ -22,6 +22,10 @@ qint64 CostOf(const TThumbnail &thumbnail)
     return std::max<qint64>(thumbnail.Picture.sizeInBytes(), 256);
 }
 
+// What a file that cannot be drawn is remembered by. Not an empty file: a save cut short by a full
+// disk can leave one of those, which must read as damaged (drawn again), not as a failure.
+const QByteArray kFailedMark = QByteArrayLiteral("cannot be drawn\n");
+
 } // namespace
 
 QString TThumbnailKey::Id() const
@@ -64,7 +68,7 @@ std::optional<TThumbnail> TThumbnailCache::ReadDisk(const TThumbnailKey &key) co
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxThumbnailFileBytes)
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    if (bytes == kFailedMark)
         return TThumbnail{QImage(), true};
     TThumbnail thumbnail;
     if (!thumbnail.Picture.loadFromData(bytes, "PNG"))
@@ -81,7 +85,7 @@ void TThumbnailCache::WriteDisk(const TThumbnailKey &key, const TThumbnail &thum
     if (!file.open(QIODevice::WriteOnly))
         return;
     // Fast to write and to read back; these pictures are small.
-    if (!thumbnail.Failed && !thumbnail.Picture.save(&file, "PNG", 90)) {
+    if (thumbnail.Failed ? file.write(kFailedMark) != kFailedMark.size() : !thumbnail.Picture.save(&file, "PNG", 90)) {
         file.cancelWriting();
         return;
     }
